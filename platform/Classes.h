@@ -1,0 +1,198 @@
+// The object and component model: TObject, TPersistent, TComponent.
+//
+// Ownership: a component created with an owner belongs to it and is destroyed with it. A component
+// without owner is destroyed by its creator with Free() (or TOwned<T>). Create components with
+// Create<T>(owner, ...), which runs AfterConstruction once the object is complete; a plain `new`
+// skips that step. Destruction runs BeforeDestruction of the most derived class first, while the
+// object is still whole; only then do the destructors run. Never `delete` a component directly.
+//
+// References between components are plain pointers kept valid by free notifications: a component
+// that keeps a pointer to another calls FreeNotification on it and forgets the pointer in its
+// Notification override when told of the other's removal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/SysUtils.h"
+#include "platform/TypInfo.h"
+
+namespace xo {
+
+class TObject;
+
+// An event whose only parameter is the object that raises it.
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+class TObject {
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+
+    static const TClassInfo& StaticClass();
+    virtual const TClassInfo& ClassType() const { return StaticClass(); }
+    const String& ClassName() const { return ClassType().ClassName(); }
+    bool InheritsFrom(const TClassInfo& info) const { return ClassType().InheritsFrom(info); }
+
+    // Runs after the most derived constructor when the object is made with Create<T>.
+    virtual void AfterConstruction() {}
+    // Runs before any destructor when the object is released with Free().
+    virtual void BeforeDestruction() {}
+    // BeforeDestruction, then destruction. Not to be called on null; see FreeAndNil.
+    void Free();
+};
+
+// True when the object is of class T or a descendant (null is of no class).
+template <class T>
+bool Is(const TObject* object) {
+    return dynamic_cast<const T*>(object) != nullptr;
+}
+
+// Creates an object and runs its AfterConstruction; an exception there frees it again.
+template <class T, class... A>
+T* Create(A&&... args) {
+    T* object = new T(std::forward<A>(args)...);
+    try {
+        object->AfterConstruction();
+    } catch (...) {
+        object->Free();
+        throw;
+    }
+    return object;
+}
+
+template <class T>
+void FreeAndNil(T*& object) {
+    T* old = object;
+    object = nullptr;
+    if (old != nullptr) {
+        old->Free();
+    }
+}
+
+struct TFreeDeleter {
+    void operator()(TObject* object) const {
+        if (object != nullptr) {
+            object->Free();
+        }
+    }
+};
+// An object without owner, released with Free() when the pointer goes.
+template <class T>
+using TOwned = std::unique_ptr<T, TFreeDeleter>;
+
+template <class T, class... A>
+TOwned<T> MakeOwned(A&&... args) {
+    return TOwned<T>(Create<T>(std::forward<A>(args)...));
+}
+
+class TPersistent : public TObject {
+    XO_CLASS(TPersistent, TObject)
+
+    // Copies the state of Source. The base asks Source to assign itself to this object
+    // (AssignTo); when neither side knows how, or Source is null, raises EConvertError
+    // "Cannot assign a %s to a %s".
+    virtual void Assign(TPersistent* source);
+    // The object that owns this one for naming purposes (a collection item's collection, a
+    // collection's holder); null when none.
+    virtual TPersistent* GetOwner() const { return nullptr; }
+
+protected:
+    virtual void AssignTo(TPersistent* dest);
+    [[noreturn]] void AssignError(const TPersistent* source) const;
+};
+
+enum TOperation { opInsert, opRemove };
+
+// ComponentState flags.
+enum : unsigned {
+    csLoading = 1u << 0,    // from the start of streaming until Loaded
+    csReading = 1u << 1,    // while its own properties are read from a stream
+    csWriting = 1u << 2,    // while written to a stream
+    csDestroying = 1u << 3, // from BeforeDestruction on
+    csDesigning = 1u << 4,  // in a form designer
+};
+using TComponentState = unsigned;
+
+class TComponent : public TPersistent {
+    XO_CLASS(TComponent, TPersistent)
+
+    explicit TComponent(TComponent* owner);
+    ~TComponent() override;
+
+    TComponent* Owner() const { return FOwner; }
+    TPersistent* GetOwner() const override { return FOwner; }
+
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    // The owned component at index (0 to ComponentCount - 1); EListError otherwise.
+    TComponent* Components(int index) const;
+    // Position in the owner's list; -1 without owner.
+    int ComponentIndex() const;
+    // Moves the component within its owner's list (the index is clamped to the list).
+    void SetComponentIndex(int index);
+
+    const String& Name() const { return FName; }
+    // A valid identifier (or empty), unique among the owner's components ignoring case;
+    // EComponentError otherwise.
+    virtual void SetName(const String& name);
+    int Tag() const { return FTag; }
+    void SetTag(int tag) { FTag = tag; }
+
+    // The owned component of that name, ignoring case, or null.
+    TComponent* FindComponent(std::string_view name) const;
+
+    TComponentState ComponentState() const { return FComponentState; }
+    bool HasState(unsigned flag) const { return (FComponentState & flag) != 0; }
+    // Sets or clears the designing flag on this component and everything it owns.
+    void SetDesigning(bool designing);
+
+    // Streaming brackets, used by form readers: BeginLoading sets the loading and reading
+    // flags; EndReading clears reading; Loaded clears loading.
+    void BeginLoading() { FComponentState |= csLoading | csReading; }
+    void EndReading() { FComponentState &= ~csReading; }
+    virtual void Loaded();
+
+    // Asks to be told (Notification with opRemove) when `component` is removed or destroyed, and
+    // tells `component` the same of this one. Works whatever the owners.
+    void FreeNotification(TComponent* component);
+    void RemoveFreeNotification(TComponent* component);
+
+    void InsertComponent(TComponent* component);
+    // Takes a component out of this one's list, telling this component and everything it owns
+    // of the removal (opRemove), without destroying it.
+    void RemoveComponent(TComponent* component);
+    void DestroyComponents();
+    // Sets the destroying flag here and on everything owned.
+    void Destroying();
+
+    void BeforeDestruction() override;
+
+    // A component owned by another that publishes it as a property (an edit's label).
+    bool IsSubComponent() const { return FSubComponent; }
+    void SetSubComponent(bool value) { FSubComponent = value; }
+
+    // Called on a component, and passed on to everything it owns, when `component` joins
+    // (opInsert) or leaves (opRemove) its owner, and on free-notification subscribers when it
+    // goes. An override calls the inherited one first.
+    virtual void Notification(TComponent* component, TOperation operation);
+
+private:
+    void ValidateRename(const String& newName) const;
+    void Unlink(TComponent* component);
+
+    TComponent* FOwner = nullptr;
+    std::vector<TComponent*> FComponents;
+    std::unordered_map<String, TComponent*> FComponentsByName; // ASCII-folded name
+    std::vector<TComponent*> FFreeNotifies;
+    String FName;
+    int FTag = 0;
+    TComponentState FComponentState = 0;
+    bool FSubComponent = false;
+};
+
+} // namespace xo

@@ -1,0 +1,124 @@
+// Text, exceptions and routines of the platform layer.
+//
+// String holds UTF-8 text in the application's 8-bit code page: byte-level routines work on bytes
+// 0-255; comparisons that ignore letter case treat non-ASCII letters correctly (the "Ansi"
+// routines), except CompareText, which ignores ASCII case only.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include <fmt/printf.h>
+
+namespace xo {
+
+using String = std::string;
+
+// The line break of Text and of files written by the platform: CR LF.
+inline constexpr std::string_view sLineBreak = "\r\n";
+
+// printf-style formatting ("%s", "%d", ...). A format that does not fit its arguments raises
+// EConvertError instead of producing undefined output.
+template <class... A>
+String Format(std::string_view format, const A&... args);
+
+// Base of every error the platform and the suite raise. The message text is the one given,
+// exactly; what() returns it too, so that generic handlers show the same text.
+class Exception : public std::exception {
+public:
+    explicit Exception(String message) : FMessage(std::move(message)) {}
+    // Formats the message with printf-style arguments (see Format).
+    template <class A0, class... A>
+    Exception(std::string_view format, const A0& arg0, const A&... args)
+        : FMessage(Format(format, arg0, args...)) {}
+
+    const String& Message() const noexcept { return FMessage; }
+    void SetMessage(String message) { FMessage = std::move(message); }
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    String FMessage;
+};
+
+#define XO_DECLARE_EXCEPTION(Name, Base)                                                           \
+    class Name : public Base {                                                                     \
+    public:                                                                                        \
+        using Base::Base;                                                                          \
+    }
+
+// A value that cannot be converted: bad integer text, an impossible Assign, a bad format.
+XO_DECLARE_EXCEPTION(EConvertError, Exception);
+// A list or collection index out of range, and other misuse of lists.
+XO_DECLARE_EXCEPTION(EListError, Exception);
+// Component naming and ownership errors.
+XO_DECLARE_EXCEPTION(EComponentError, Exception);
+// Errors of the published-property registry (unknown property, wrong kind).
+XO_DECLARE_EXCEPTION(EPropertyError, Exception);
+// File and stream errors.
+XO_DECLARE_EXCEPTION(EStreamError, Exception);
+// "Cannot open file %s".
+XO_DECLARE_EXCEPTION(EFOpenError, EStreamError);
+// "Cannot create file %s".
+XO_DECLARE_EXCEPTION(EFCreateError, EStreamError);
+
+template <class... A>
+String Format(std::string_view format, const A&... args) {
+    try {
+        return fmt::sprintf(format, args...);
+    } catch (const fmt::format_error&) {
+        throw EConvertError("Format '" + String(format) + "' invalid or incompatible with argument");
+    }
+}
+
+// --- Conversions --------------------------------------------------------------------------------
+
+String IntToStr(std::int64_t value);
+// Decimal digits with an optional sign, no blanks; anything else, or a value outside the 32-bit
+// range, raises EConvertError "'%s' is not a valid integer value".
+int StrToInt(std::string_view text);
+// Like StrToInt, but answers false instead of raising.
+bool TryStrToInt(std::string_view text, int& value);
+
+// --- Text ----------------------------------------------------------------------------------------
+
+// Removes leading and trailing characters with codes 0 to 32.
+String Trim(std::string_view text);
+String TrimLeft(std::string_view text);
+String TrimRight(std::string_view text);
+String UpperCase(std::string_view text); // ASCII letters only
+String LowerCase(std::string_view text); // ASCII letters only
+
+// Compares ignoring ASCII letter case only, by byte value otherwise: <0, 0, >0.
+int CompareText(std::string_view a, std::string_view b);
+bool SameText(std::string_view a, std::string_view b);
+// Locale-aware comparison ignoring letter case, correct for non-ASCII letters: <0, 0, >0.
+int AnsiCompareText(std::string_view a, std::string_view b);
+// Equality ignoring letter case, correct for non-ASCII letters (full case folding).
+bool AnsiSameText(std::string_view a, std::string_view b);
+// A key under which texts that AnsiSameText calls equal are identical (case folding).
+String AnsiFoldCase(std::string_view text);
+
+// Encloses text in quote characters and doubles every quote character inside.
+String AnsiQuotedStr(std::string_view text, char quote);
+// Reads the quoted run at the start of text: the characters up to the first quote that is not
+// doubled, doubled quotes reduced to one; whatever follows the closing quote is ignored. A text that
+// does not start with the quote character gives the empty text. A run without a closing quote
+// takes the rest of the text.
+String AnsiExtractQuotedStr(std::string_view text, char quote);
+
+// --- Files ---------------------------------------------------------------------------------------
+
+// File names accept both '\' and '/' as separators; relative names are resolved against the
+// current directory.
+String NormalizePath(std::string_view fileName);
+bool FileExists(std::string_view fileName);
+// The whole content of a file. Raises EFOpenError "Cannot open file %s" when it cannot be read.
+String ReadFileBytes(std::string_view fileName);
+// Replaces the content of a file as one step: the bytes go to a temporary file in the same folder,
+// which then takes the file's place, keeping the old file's permissions. On any failure the old
+// file is left as it was and EFCreateError "Cannot create file %s" is raised.
+void WriteFileAtomic(std::string_view fileName, std::string_view bytes);
+
+} // namespace xo
