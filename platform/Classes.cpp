@@ -32,6 +32,12 @@ void EraseOne(std::vector<TComponent*>& list, TComponent* item) {
 
 } // namespace
 
+const TEnumInfo& BiDiModeEnum() {
+    static const TEnumInfo info("TBiDiMode", {"bdLeftToRight", "bdRightToLeft",
+                                              "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"});
+    return info;
+}
+
 // --- TObject ---------------------------------------------------------------------------------
 
 const TClassInfo& TObject::StaticClass() {

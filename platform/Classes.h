@@ -109,6 +109,19 @@ protected:
 
 enum TOperation { opInsert, opRemove };
 
+// Reading order of a control.
+enum TBiDiMode : std::uint8_t {
+    bdLeftToRight,
+    bdRightToLeft,
+    bdRightToLeftNoAlign,
+    bdRightToLeftReadingOnly,
+};
+const TEnumInfo& BiDiModeEnum();
+
+// Font character-set identifier (Windows values); 1 is the default set.
+using TFontCharset = std::uint8_t;
+inline constexpr TFontCharset DEFAULT_CHARSET = 1;
+
 // ComponentState flags.
 enum : unsigned {
     csLoading = 1u << 0,    // from the start of streaming until Loaded
