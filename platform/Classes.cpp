@@ -259,6 +259,15 @@ void TComponent::BeforeDestruction() {
     Destroying();
 }
 
+void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+    (void)root;
+    for (TComponent* component : FComponents) {
+        if (!component->HasParent()) {
+            proc(component);
+        }
+    }
+}
+
 void TComponent::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component != nullptr) {
         RemoveFreeNotification(component);

@@ -189,6 +189,17 @@ class TComponent : public TPersistent {
     bool IsSubComponent() const { return FSubComponent; }
     void SetSubComponent(bool value) { FSubComponent = value; }
 
+    // Structure for form files. A control's parent is its container, distinct from its owner.
+    virtual bool HasParent() const { return false; }
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* parent) { (void)parent; }
+    // The owner of the components nested in this one in a form file: null means the root being
+    // read; a frame answers itself, since it owns its own components.
+    virtual TComponent* GetChildOwner() { return nullptr; }
+    // Calls proc, in order, for each component that a form file nests in this one when `root` is
+    // written. The base: the components this one owns that have no parent.
+    virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root);
+
     // Called on a component, and passed on to everything it owns, when `component` joins
     // (opInsert) or leaves (opRemove) its owner, and on free-notification subscribers when it
     // goes. An override calls the inherited one first.
