@@ -84,7 +84,10 @@ struct TPropInfo {
     String Name;
     TTypeKind Kind = tkUnknown;
     const TEnumInfo* EnumType = nullptr;  // tkEnumeration, tkSet: the (element) enumeration
-    const TClassInfo* PropClass = nullptr; // tkClass: the declared class
+    // tkClass: the declared class (resolved on demand, so a class may publish a property of its
+    // own class).
+    const TClassInfo* PropClass() const { return FPropClass != nullptr ? &FPropClass() : nullptr; }
+    const TClassInfo& (*FPropClass)() = nullptr;
     std::type_index Signature = typeid(void); // tkMethod: the std::function type of the event
 
     std::function<String(const TObject&)> GetStr;

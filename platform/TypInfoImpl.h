@@ -151,7 +151,7 @@ TPublisher<C>& TPublisher<C>::Obj(const char* name, G get, S set) {
     TPropInfo info;
     info.Name = name;
     info.Kind = tkClass;
-    info.PropClass = &T::StaticClass();
+    info.FPropClass = &T::StaticClass;
     info.GetObj = [get](const TObject& o) -> TObject* { return typinfo_detail::Read(get, Self(o)); };
     if constexpr (!std::is_null_pointer_v<S>) {
         info.SetObj = [set](TObject& o, TObject* v) {
