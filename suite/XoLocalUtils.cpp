@@ -1,5 +1,7 @@
 #include "suite/XoLocalUtils.h"
 
+#include <vector>
+
 namespace xo {
 
 namespace {
@@ -157,6 +159,61 @@ String ExtractQuotedString(std::string_view value, char quoteChar) {
     result.reserve(value.size());
     ReadQuotedRun(value, 0, quoteChar, result);
     return result;
+}
+
+String GetFullName(const TPersistent* instance, const TComponent* root) {
+    if (instance == nullptr) {
+        return {};
+    }
+    const auto* component = dynamic_cast<const TComponent*>(instance);
+    if (component == nullptr) {
+        return root != nullptr ? root->Name() : String();
+    }
+    if (component == root) {
+        return component->Name();
+    }
+    // An unnamed component would give "Owner." or nothing at all: no name that could be resolved.
+    if (component->Name().empty()) {
+        return {};
+    }
+    std::vector<const TComponent*> owners;
+    size_t length = component->Name().size();
+    const TComponent* owner = component->Owner();
+    for (; owner != nullptr && owner != root; owner = owner->Owner()) {
+        if (owner->Name().empty()) {
+            return {};
+        }
+        owners.push_back(owner);
+        length += owner->Name().size() + 1;
+    }
+    if (owner == nullptr && root != nullptr) {
+        return {}; // outside the form: not reachable from it
+    }
+    String result;
+    result.reserve(length);
+    for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
+        result += (*it)->Name();
+        result += '.';
+    }
+    result += component->Name();
+    return result;
+}
+
+String GetFullPropName(const TPersistent* instance, const TComponent* root,
+                       std::string_view propName) {
+    if (instance == nullptr || Trim(propName).empty()) {
+        return {};
+    }
+    if (instance == root) {
+        return String(propName);
+    }
+    String name = GetFullName(instance, root);
+    if (name.empty()) {
+        return {};
+    }
+    name += '.';
+    name += propName;
+    return name;
 }
 
 } // namespace xo

@@ -1,6 +1,7 @@
 // The suite's exception class, value encoding, and component naming and list helpers.
 #pragma once
 
+#include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
 namespace xo {
@@ -47,5 +48,31 @@ String GetDecodedString(std::string_view value, char quoteChar, char escapeChar)
 // a closing quote takes the rest. A text of fewer than two characters, or one not beginning with
 // quoteChar, is returned unchanged.
 String ExtractQuotedString(std::string_view value, char quoteChar);
+
+// --- Component naming -----------------------------------------------------------------------------
+//
+// Saved values are named relative to a form (the root): the names of a component's owners below the
+// root, outermost first, then its own name, joined by "." (HeaderFrame.Button1 for a button of a
+// frame on the form). These names are resolved back to objects when a language is applied, so a
+// component that cannot be named unambiguously gets the empty text, which callers take as "cannot
+// be addressed" and skip.
+
+// The full name of instance relative to root:
+// - null instance: empty;
+// - an object that is not a component (a collection item, a font): root's name (empty without
+//   root);
+// - root itself: root's name;
+// - a component without a name, or with an unnamed owner between it and root: empty;
+// - a component whose owner chain ends without meeting a non-null root (one that lives outside the
+//   form): empty, as it cannot be reached from the form;
+// - with a null root, the whole owner chain names the component.
+String GetFullName(const TPersistent* instance, const TComponent* root);
+
+// The full name of one property: for root itself the property name alone (Caption), otherwise the
+// full name, ".", and the property name (Button1.Caption). Empty when the property name is blank
+// (codes 0 to 32 only), when instance is null, or when instance has no full name. The property
+// name is used as given, blanks included.
+String GetFullPropName(const TPersistent* instance, const TComponent* root,
+                       std::string_view propName);
 
 } // namespace xo

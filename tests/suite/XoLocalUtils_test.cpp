@@ -182,4 +182,96 @@ TEST(ValueEncoding, RoundTripOverRandomBytes) {
     }
 }
 
+// --- Component naming -------------------------------------------------------------------------
+
+// Form1 owns Button1, the frame HeaderFrame (which owns its own Button1), an unnamed panel (which
+// owns Label1) and an unnamed component. Form2 is another form with Edit1.
+class ComponentNaming : public testing::Test {
+protected:
+    ComponentNaming() {
+        Form1->SetName("Form1");
+        Button1->SetName("Button1");
+        HeaderFrame->SetName("HeaderFrame");
+        FrameButton->SetName("Button1");
+        Label1->SetName("Label1");
+        Form2->SetName("Form2");
+        Edit1->SetName("Edit1");
+    }
+
+    template <class T = TComponent>
+    static T* Make(TComponent* owner) {
+        return Create<T>(owner);
+    }
+
+    TOwned<TComponent> Form1Owned{Create<TComponent>(nullptr)};
+    TComponent* Form1 = Form1Owned.get();
+    TComponent* Button1 = Make(Form1);
+    TComponent* HeaderFrame = Make(Form1);
+    TComponent* FrameButton = Make(HeaderFrame);
+    TComponent* UnnamedPanel = Make(Form1);
+    TComponent* Label1 = Make(UnnamedPanel);
+    TComponent* Unnamed = Make(Form1);
+    TOwned<TComponent> Form2Owned{Create<TComponent>(nullptr)};
+    TComponent* Form2 = Form2Owned.get();
+    TComponent* Edit1 = Make(Form2);
+    TOwned<TPersistent> NotAComponent{Create<TPersistent>()};
+};
+
+TEST_F(ComponentNaming, FullNamesRelativeToTheForm) {
+    struct {
+        const char* Name;
+        const TPersistent* Instance;
+        const TComponent* Root;
+        String FullName;
+    } cases[] = {
+        {"the root itself", Form1, Form1, "Form1"},
+        {"a component of the root", Button1, Form1, "Button1"},
+        {"a component of a frame", FrameButton, Form1, "HeaderFrame.Button1"},
+        {"the frame", HeaderFrame, Form1, "HeaderFrame"},
+        {"relative to the frame", FrameButton, HeaderFrame, "Button1"},
+        {"not a component", NotAComponent.get(), Form1, "Form1"},
+        {"not a component, no root", NotAComponent.get(), nullptr, ""},
+        {"null", nullptr, Form1, ""},
+        {"unnamed owner on the way", Label1, Form1, ""},
+        {"unnamed component of the root", Unnamed, Form1, ""},
+        {"component outside the form", Edit1, Form1, ""},
+        {"no root: the whole owner chain", FrameButton, nullptr, "Form1.HeaderFrame.Button1"},
+        {"no root, no owner", Form1, nullptr, "Form1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetFullName(c.Instance, c.Root), c.FullName) << c.Name;
+    }
+}
+
+TEST_F(ComponentNaming, UnnamedComponentOfANamedFrameHasNoName) {
+    TComponent* unnamedInFrame = Make(HeaderFrame);
+    EXPECT_EQ(GetFullName(unnamedInFrame, Form1), "");
+    EXPECT_EQ(GetFullPropName(unnamedInFrame, Form1, "Caption"), "");
+}
+
+TEST_F(ComponentNaming, FullPropertyNames) {
+    struct {
+        const char* Name;
+        const TPersistent* Instance;
+        String PropName;
+        String FullPropName;
+    } cases[] = {
+        {"property of the form", Form1, "Caption", "Caption"},
+        {"property of the form keeps its blanks", Form1, " Caption", " Caption"},
+        {"property of a component", Button1, "Caption", "Button1.Caption"},
+        {"property of a frame's component", FrameButton, "Hint", "HeaderFrame.Button1.Hint"},
+        {"blank property name", Button1, " \t ", ""},
+        {"blank property name of the form", Form1, "  ", ""},
+        {"empty property name", Button1, "", ""},
+        {"unnamed component", Unnamed, "Caption", ""},
+        {"unnamed owner on the way", Label1, "Caption", ""},
+        {"component outside the form", Edit1, "Text", ""},
+        {"not a component: named as the form", NotAComponent.get(), "Text", "Form1.Text"},
+        {"null", nullptr, "Caption", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetFullPropName(c.Instance, Form1, c.PropName), c.FullPropName) << c.Name;
+    }
+}
+
 } // namespace
