@@ -285,20 +285,17 @@ UCaseMap* CaseMap() {
     return caseMap.get();
 }
 
-// Compares the case-folded forms of two texts byte by byte: the tie-break of AnsiCompareText.
-int CompareFolded(std::string_view a, std::string_view b) {
-    if (IsAscii(a) && IsAscii(b)) {
-        size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; ++i) {
-            auto ca = static_cast<unsigned char>(AsciiLower(a[i]));
-            auto cb = static_cast<unsigned char>(AsciiLower(b[i]));
-            if (ca != cb) {
-                return ca < cb ? -1 : 1;
-            }
+// Compares the lower-case forms of two ASCII texts byte by byte: the tie-break of the fast path.
+int CompareAsciiFolded(std::string_view a, std::string_view b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto ca = static_cast<unsigned char>(AsciiLower(a[i]));
+        auto cb = static_cast<unsigned char>(AsciiLower(b[i]));
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
         }
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     }
-    return CompareBytes(AnsiFoldCase(a), AnsiFoldCase(b));
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
@@ -340,20 +337,26 @@ bool AnsiSameText(std::string_view a, std::string_view b) {
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
     const TCollation& collation = Collation();
-    int result = 0;
     if (collation.HasAsciiWeights() && IsPrintableAscii(a) && IsPrintableAscii(b)) {
-        result = collation.CompareAscii(a, b);
-    } else if (collation.Collator() != nullptr && a.size() <= static_cast<size_t>(INT32_MAX) &&
-               b.size() <= static_cast<size_t>(INT32_MAX)) {
+        // Case pairs share a weight, so the originals collate as their folded forms would.
+        int result = collation.CompareAscii(a, b);
+        return result != 0 ? result : CompareAsciiFolded(a, b);
+    }
+    // Collating the folded forms (rather than the texts) makes texts that fold alike, such as
+    // "ss" and "ß", equal here too: the collation alone tells those two apart.
+    String foldedA = AnsiFoldCase(a);
+    String foldedB = AnsiFoldCase(b);
+    if (collation.Collator() != nullptr && foldedA.size() <= static_cast<size_t>(INT32_MAX) &&
+        foldedB.size() <= static_cast<size_t>(INT32_MAX)) {
         UErrorCode status = U_ZERO_ERROR;
-        UCollationResult r = ucol_strcollUTF8(collation.Collator(), a.data(),
-                                              static_cast<int32_t>(a.size()), b.data(),
-                                              static_cast<int32_t>(b.size()), &status);
-        if (U_SUCCESS(status)) {
-            result = r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+        UCollationResult r = ucol_strcollUTF8(collation.Collator(), foldedA.data(),
+                                              static_cast<int32_t>(foldedA.size()), foldedB.data(),
+                                              static_cast<int32_t>(foldedB.size()), &status);
+        if (U_SUCCESS(status) && r != UCOL_EQUAL) {
+            return r == UCOL_LESS ? -1 : 1;
         }
     }
-    return result != 0 ? result : CompareFolded(a, b);
+    return CompareBytes(foldedA, foldedB);
 }
 
 // --- Quoted text ---------------------------------------------------------------------------------

@@ -94,11 +94,11 @@ String LowerCase(std::string_view text); // ASCII letters only
 int CompareText(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
 // Locale-aware comparison ignoring letter case, correct for non-ASCII letters: <0, 0, >0. The
-// order is the collation of the user's locale (the root collation under the C/POSIX locale) at
-// the strength that tells accents apart but not letter case. Texts the collation calls equal are
-// then ordered by their case-folded bytes, so that 0 means the same as AnsiSameText and the
-// order is a strict weak order for any bytes: text that is not valid UTF-8 collates as if each
-// bad byte were U+FFFD and never raises.
+// case-folded texts (AnsiFoldCase) are ordered by the collation of the user's locale (the root
+// collation under the C/POSIX locale) at the strength that tells accents apart but not letter
+// case, and texts it calls equal by their folded bytes. So 0 means exactly what AnsiSameText
+// says, and the order is a strict weak order for any bytes: a byte that is not part of valid
+// UTF-8 collates as U+FFFD, and nothing raises.
 int AnsiCompareText(std::string_view a, std::string_view b);
 // Equality ignoring letter case, correct for non-ASCII letters (full case folding). Text that is
 // not valid UTF-8 is compared byte by byte, ignoring ASCII letter case only.
