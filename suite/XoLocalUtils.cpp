@@ -59,8 +59,10 @@ private:
     bool FAfterControl = false;
 };
 
-// Reads the quoted run that starts at value[pos] (a quote character) into out. Returns the position
-// after its closing quote, or npos when the run has no closing quote and took the rest of the text.
+// Reads the quoted run that starts at value[pos] (a quote character) into out: the platform's
+// AnsiExtractQuotedStr, appending in place instead of building a string per run, which matters for
+// multi-line values of many short runs. Returns the position after the closing quote, or npos when
+// the run has no closing quote and took the rest of the text.
 size_t ReadQuotedRun(std::string_view value, size_t pos, char quoteChar, String& out) {
     const size_t n = value.size();
     size_t i = pos + 1;
@@ -102,6 +104,9 @@ void ReadEscapeRun(std::string_view run, char escapeChar, String& out) {
 
 } // namespace
 
+// Quoting the value first (AnsiQuotedStr) and then walking the quoted text gives the same result
+// with a second pass and a second buffer; this writes the same sequence directly, copying printable
+// stretches whole.
 String GetEncodedString(std::string_view value, char quoteChar, char escapeChar) {
     String result;
     result.reserve(value.size() + 2);
@@ -155,10 +160,7 @@ String ExtractQuotedString(std::string_view value, char quoteChar) {
     if (value.size() < 2 || value.front() != quoteChar) {
         return String(value);
     }
-    String result;
-    result.reserve(value.size());
-    ReadQuotedRun(value, 0, quoteChar, result);
-    return result;
+    return AnsiExtractQuotedStr(value, quoteChar);
 }
 
 String GetFullName(const TPersistent* instance, const TComponent* root) {
