@@ -1,5 +1,6 @@
 #include "suite/XoLocalUtils.h"
 
+#include <utility>
 #include <vector>
 
 namespace xo {
@@ -57,6 +58,33 @@ private:
     char FQuote;
     char FEscape;
     bool FAfterControl = false;
+};
+
+// Holds a target's update bracket open. Close() ends it on the way out of a successful change,
+// where an error of EndUpdate (a change handler that raises) must reach the caller; when an error
+// interrupts the change, the destructor ends it and the first error is the one reported.
+template <class T>
+class TUpdateBracket {
+public:
+    explicit TUpdateBracket(T& target) : FTarget(&target) { target.BeginUpdate(); }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+    ~TUpdateBracket() {
+        if (FTarget != nullptr) {
+            try {
+                FTarget->EndUpdate();
+            } catch (...) { // the interrupting error is the one to report
+            }
+        }
+    }
+
+    void Close() {
+        T* target = std::exchange(FTarget, nullptr);
+        target->EndUpdate();
+    }
+
+private:
+    T* FTarget;
 };
 
 // Reads the quoted run that starts at value[pos] (a quote character) into out: the platform's
@@ -216,6 +244,29 @@ String GetFullPropName(const TPersistent* instance, const TComponent* root,
     name += '.';
     name += propName;
     return name;
+}
+
+void SetStrings(TStrings* strings, std::string_view value) {
+    if (strings == nullptr) {
+        return;
+    }
+    TStringList items;
+    items.SetCommaText(value);
+    TUpdateBracket bracket(*strings);
+    // Deleting from the end leaves the same lines as deleting at position items.Count() over and
+    // over, without moving the lines behind it each time.
+    while (strings->Count() > items.Count()) {
+        strings->Delete(strings->Count() - 1);
+    }
+    const int kept = strings->Count();
+    for (int i = 0; i < items.Count(); ++i) {
+        if (i < kept) {
+            strings->Put(i, items.Get(i));
+        } else {
+            strings->Add(items.Get(i));
+        }
+    }
+    bracket.Close();
 }
 
 } // namespace xo
