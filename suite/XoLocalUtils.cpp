@@ -1,5 +1,6 @@
 #include "suite/XoLocalUtils.h"
 
+#include <utility>
 #include <vector>
 
 namespace xo {
@@ -59,8 +60,37 @@ private:
     bool FAfterControl = false;
 };
 
-// Reads the quoted run that starts at value[pos] (a quote character) into out. Returns the position
-// after its closing quote, or npos when the run has no closing quote and took the rest of the text.
+// Holds a target's update bracket open. Close() ends it on the way out of a successful change,
+// where an error of EndUpdate (a change handler that raises) must reach the caller; when an error
+// interrupts the change, the destructor ends it and the first error is the one reported.
+template <class T>
+class TUpdateBracket {
+public:
+    explicit TUpdateBracket(T& target) : FTarget(&target) { target.BeginUpdate(); }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+    ~TUpdateBracket() {
+        if (FTarget != nullptr) {
+            try {
+                FTarget->EndUpdate();
+            } catch (...) { // the interrupting error is the one to report
+            }
+        }
+    }
+
+    void Close() {
+        T* target = std::exchange(FTarget, nullptr);
+        target->EndUpdate();
+    }
+
+private:
+    T* FTarget;
+};
+
+// Reads the quoted run that starts at value[pos] (a quote character) into out: the platform's
+// AnsiExtractQuotedStr, appending in place instead of building a string per run, which matters for
+// multi-line values of many short runs. Returns the position after the closing quote, or npos when
+// the run has no closing quote and took the rest of the text.
 size_t ReadQuotedRun(std::string_view value, size_t pos, char quoteChar, String& out) {
     const size_t n = value.size();
     size_t i = pos + 1;
@@ -102,6 +132,9 @@ void ReadEscapeRun(std::string_view run, char escapeChar, String& out) {
 
 } // namespace
 
+// Quoting the value first (AnsiQuotedStr) and then walking the quoted text gives the same result
+// with a second pass and a second buffer; this writes the same sequence directly, copying printable
+// stretches whole.
 String GetEncodedString(std::string_view value, char quoteChar, char escapeChar) {
     String result;
     result.reserve(value.size() + 2);
@@ -155,10 +188,7 @@ String ExtractQuotedString(std::string_view value, char quoteChar) {
     if (value.size() < 2 || value.front() != quoteChar) {
         return String(value);
     }
-    String result;
-    result.reserve(value.size());
-    ReadQuotedRun(value, 0, quoteChar, result);
-    return result;
+    return AnsiExtractQuotedStr(value, quoteChar);
 }
 
 String GetFullName(const TPersistent* instance, const TComponent* root) {
@@ -214,6 +244,29 @@ String GetFullPropName(const TPersistent* instance, const TComponent* root,
     name += '.';
     name += propName;
     return name;
+}
+
+void SetStrings(TStrings* strings, std::string_view value) {
+    if (strings == nullptr) {
+        return;
+    }
+    TStringList items;
+    items.SetCommaText(value);
+    TUpdateBracket bracket(*strings);
+    // Deleting from the end leaves the same lines as deleting at position items.Count() over and
+    // over, without moving the lines behind it each time.
+    while (strings->Count() > items.Count()) {
+        strings->Delete(strings->Count() - 1);
+    }
+    const int kept = strings->Count();
+    for (int i = 0; i < items.Count(); ++i) {
+        if (i < kept) {
+            strings->Put(i, items.Get(i));
+        } else {
+            strings->Add(items.Get(i));
+        }
+    }
+    bracket.Close();
 }
 
 } // namespace xo

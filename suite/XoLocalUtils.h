@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Classes.h"
+#include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
 namespace xo {
@@ -74,5 +75,21 @@ String GetFullName(const TPersistent* instance, const TComponent* root);
 // name is used as given, blanks included.
 String GetFullPropName(const TPersistent* instance, const TComponent* root,
                        std::string_view propName);
+
+// --- List values ----------------------------------------------------------------------------------
+//
+// A string list, a tree's nodes, a list view's columns and a data grid's column titles travel as
+// one value: the comma text of their lines or captions, in index order (TStrings::CommaText).
+//
+// The writers change their target inside one BeginUpdate/EndUpdate bracket, so that a control
+// redraws once per value; the bracket is closed also when an error of the platform interrupts,
+// and that error passes through. A null target is left alone.
+
+// Makes the lines of strings equal to the items of the comma text value. Lines are rewritten in
+// place, never cleared wholesale, so what a list keeps with a line besides its text (its object, a
+// list box's selection) stays with the line: surplus lines at the end are deleted, then line i
+// takes item i, and the items beyond the old end are appended. A sorted list raises the
+// platform's EListError when a line is rewritten.
+void SetStrings(TStrings* strings, std::string_view value);
 
 } // namespace xo

@@ -274,4 +274,103 @@ TEST_F(ComponentNaming, FullPropertyNames) {
     }
 }
 
+// --- List values ----------------------------------------------------------------------------
+
+std::vector<String> Lines(const TStrings& strings) {
+    std::vector<String> lines;
+    for (int i = 0; i < strings.Count(); ++i) {
+        lines.push_back(strings.Get(i));
+    }
+    return lines;
+}
+
+TEST(ListValues, SetStringsMakesTheLinesEqualToTheCommaText) {
+    struct {
+        const char* Name;
+        std::vector<String> Before;
+        String Value;
+        std::vector<String> After;
+    } cases[] = {
+        {"fewer items", {"1", "2", "3", "4", "5"}, "A,B", {"A", "B"}},
+        {"more items", {"1"}, "A,B,C", {"A", "B", "C"}},
+        {"into an empty list", {}, "A,\"B C\"", {"A", "B C"}},
+        {"empty text removes every line", {"1", "2"}, "", {}},
+        {"two quotes leave one empty line", {"1", "2"}, "\"\"", {""}},
+        {"an unquoted blank splits", {}, "Hello World", {"Hello", "World"}},
+        {"two commas give an empty line", {"1"}, "A,,B", {"A", "", "B"}},
+        {"a final comma adds no line", {"1", "2", "3"}, "A,B,", {"A", "B"}},
+    };
+    for (const auto& c : cases) {
+        TStringList list;
+        for (const auto& line : c.Before) {
+            list.Add(line);
+        }
+        SetStrings(&list, c.Value);
+        EXPECT_EQ(Lines(list), c.After) << c.Name;
+    }
+    SetStrings(nullptr, "A"); // a null list is left alone
+}
+
+TEST(ListValues, CommaTextOfAListReadsBack) {
+    TStringList list;
+    list.SetCommaText(R"(One,"Two words",Three)");
+    EXPECT_EQ(list.CommaText(), R"(One,"Two words",Three)");
+    // A last empty line gives a comma text ending in ","; written back, the line is gone.
+    list.Add("");
+    EXPECT_EQ(list.CommaText(), R"(One,"Two words",Three,)");
+    SetStrings(&list, list.CommaText());
+    EXPECT_EQ(Lines(list), (std::vector<String>{"One", "Two words", "Three"}));
+}
+
+// Line objects stand for whatever a list keeps with a line: rewriting in place keeps them.
+TEST(ListValues, SetStringsRewritesLinesInPlace) {
+    TObject objects[5];
+    TStringList list;
+    for (int i = 0; i < 5; ++i) {
+        list.AddObject("line" + std::to_string(i), &objects[i]);
+    }
+    SetStrings(&list, "A,B");
+    ASSERT_EQ(Lines(list), (std::vector<String>{"A", "B"}));
+    EXPECT_EQ(list.Objects(0), &objects[0]);
+    EXPECT_EQ(list.Objects(1), &objects[1]);
+
+    SetStrings(&list, "X,Y,Z");
+    ASSERT_EQ(Lines(list), (std::vector<String>{"X", "Y", "Z"}));
+    EXPECT_EQ(list.Objects(0), &objects[0]);
+    EXPECT_EQ(list.Objects(1), &objects[1]);
+    EXPECT_EQ(list.Objects(2), nullptr);
+}
+
+TEST(ListValues, SetStringsChangesTheListInOneBracket) {
+    TStringList list;
+    list.SetCommaText("1,2,3,4");
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    SetStrings(&list, "A,B,C,D,E,F");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list.UpdateCount(), 0);
+}
+
+TEST(ListValues, SetStringsClosesTheBracketWhenAnErrorInterrupts) {
+    // A sorted list refuses to rewrite a line in place: the error passes through, the bracket
+    // closes, and the change already made (the surplus line deleted) stays.
+    TStringList list;
+    list.SetCommaText("a,b,c");
+    list.SetSorted(true);
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    EXPECT_THROW(SetStrings(&list, "x,y"), EListError);
+    EXPECT_EQ(list.UpdateCount(), 0);
+    EXPECT_EQ(Lines(list), (std::vector<String>{"a", "b"}));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(ListValues, AnErrorOfTheClosingChangeHandlerReachesTheCaller) {
+    TStringList list;
+    list.OnChange = [](TObject*) { throw EListError("handler failed"); };
+    EXPECT_THROW(SetStrings(&list, "A"), EListError);
+    EXPECT_EQ(list.UpdateCount(), 0);
+    EXPECT_EQ(Lines(list), std::vector<String>{"A"});
+}
+
 } // namespace
