@@ -4,6 +4,7 @@
 #include <array>
 
 #include "suite/XoLocalRConsts.h"
+#include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
 
 namespace xo {
@@ -618,6 +619,12 @@ void TXoCustomLocalizer::Assign(TPersistent* Source) {
     FClearBeforeSave = other->FClearBeforeSave;
     OnLanguageChanging = other->OnLanguageChanging;
     OnLanguageChanged = other->OnLanguageChanged;
+}
+
+// --- Registration ----------------------------------------------------------------------------------
+
+void RegisterXoLocalClasses() {
+    RegisterXoLocalUserSourceClasses();
 }
 
 } // namespace xo

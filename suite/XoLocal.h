@@ -458,4 +458,7 @@ private:
     TPublisher<C>& p;
 };
 
+// Registers the suite's component classes for form files. Idempotent.
+void RegisterXoLocalClasses();
+
 } // namespace xo
