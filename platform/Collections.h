@@ -13,13 +13,17 @@ class TCollection;
 class TCollectionItem : public TPersistent {
     XO_CLASS(TCollectionItem, TPersistent)
 
-    // Joins `collection` (appended) when it is not null.
+    // Joins `collection` (appended) when it is not null. Items are made by the collection's Add;
+    // an item made directly is announced while its own constructor has not yet run.
     explicit TCollectionItem(TCollection* collection);
+    // Leaves the collection. Release an item with Free() (or the collection's Delete).
     ~TCollectionItem() override;
 
     TCollection* Collection() const { return FCollection; }
     // Position in the collection; -1 when in none.
     int Index() const;
+    // Moves the item within its collection; EListError "List index out of bounds (%d)" outside
+    // 0 to Count - 1.
     void SetIndex(int index);
     TPersistent* GetOwner() const override;
 
@@ -45,8 +49,11 @@ class TCollection : public TPersistent {
     int Count() const { return static_cast<int>(FItems.size()); }
     // The item at index; EListError "List index out of bounds (%d)" outside 0 to Count - 1.
     TCollectionItem* Items(int index) const;
+    // A new item at the end, made by the factory.
     TCollectionItem* Add();
+    // A new item at index (0 to Count); EListError otherwise.
     TCollectionItem* Insert(int index);
+    // Releases the item at index; EListError for a bad index.
     void Delete(int index);
     void Clear();
     // Copies the items of another collection (item by item, through the items' Assign).
@@ -57,8 +64,8 @@ class TCollection : public TPersistent {
     void EndUpdate();
     int UpdateCount() const { return FUpdateCount; }
 
-    // Raised after a change (an item added, removed, moved or changed); once per outermost
-    // update bracket.
+    // Raised after a change (an item added, removed, moved or changed); inside an update bracket,
+    // once at the outermost EndUpdate, and not at all when nothing changed.
     TNotifyEvent OnChange;
 
 protected:
@@ -68,6 +75,8 @@ protected:
 private:
     friend class TCollectionItem;
     void Changed(TCollectionItem* item);
+    void InsertItem(TCollectionItem* item);
+    void RemoveItem(TCollectionItem* item);
 
     TPersistent* FOwner;
     TItemFactory FFactory;

@@ -2,8 +2,10 @@
 // TStringList (the concrete list, optionally kept sorted).
 //
 // Name=Value lines: the name of a line is the text before its first "=", its value the text after
-// it; a line without "=" has an empty name and value. Look-ups by name ignore letter case (also for
-// non-ASCII letters) and take the first matching line.
+// it; a line without "=" has an empty name and value, and no look-up by name finds it. Look-ups by
+// name ignore letter case (also for non-ASCII letters) and take the first matching line.
+//
+// A list does not own the objects it carries with its lines.
 #pragma once
 
 #include <unordered_map>
@@ -39,9 +41,12 @@ class TStrings : public TPersistent {
     virtual int Add(const String& text);
     virtual int AddObject(const String& text, TObject* object);
     void Insert(int index, const String& text) { InsertItem(index, text, nullptr); }
+    // Appends the lines and objects of another list (which may be this one), in one update bracket.
     void AddStrings(const TStrings& other);
-    // Copies the lines and objects of another TStrings; anything else goes to TPersistent.
+    // Replaces the lines and objects with those of another TStrings, in one update bracket;
+    // anything else goes to TPersistent (EConvertError).
     void Assign(TPersistent* source) override;
+    // Same lines in the same order, letter case included; objects are not compared.
     bool Equals(const TStrings& other) const;
 
     // The first line equal to text, ignoring case; -1 when none.
@@ -68,12 +73,15 @@ class TStrings : public TPersistent {
     // Clears the list and adds the lines of text; a line ends at CR, LF or CR LF.
     void SetText(std::string_view text);
 
-    // Bracket for many changes: change notifications wait for the outermost EndUpdate.
+    // Bracket for many changes: change notifications wait for the outermost EndUpdate. An
+    // EndUpdate without BeginUpdate does nothing.
     void BeginUpdate();
     void EndUpdate();
     int UpdateCount() const { return FUpdateCount; }
 
-    // Reads the lines of a file (EFOpenError "Cannot open file %s" when it cannot be read).
+    // Replaces the lines with those of a file, split as SetText does; a UTF-8 byte order mark at
+    // its start is skipped. EFOpenError "Cannot open file %s" when it cannot be read, and then the
+    // list is unchanged.
     void LoadFromFile(std::string_view fileName);
     // Writes every line followed by CR LF, replacing the file (EFCreateError on failure).
     void SaveToFile(std::string_view fileName) const;
@@ -107,25 +115,32 @@ class TStringList : public TStrings {
     int IndexOf(std::string_view text) const override;
     int IndexOfName(std::string_view name) const override;
 
-    // Sorts the lines by a locale-aware comparison of their whole text ignoring case. A sorted
-    // list is always in order, so Sort does nothing there.
+    // Sorts the lines (with their objects) by AnsiCompareText of their whole text; lines that
+    // compare equal keep their order. A sorted list is always in order, so Sort does nothing there.
     virtual void Sort();
     bool Sorted() const { return FSorted; }
-    // Keeps the list sorted from now on: additions go to their sorted place, and duplicates are
-    // handled as Duplicates says (ignored by default). Inserting at an index raises EListError.
+    // Keeps the list sorted from now on (sorting it first): additions go to their sorted place,
+    // and duplicates (AnsiCompareText answers 0) are handled as Duplicates says: dupIgnore drops
+    // the new line and Add answers the index of the one held; dupError raises EListError "String
+    // list does not allow duplicates"; dupAccept puts it after the equal lines. Duplicates held
+    // before sorting was switched on stay. Inserting at an index or rewriting a line in a sorted
+    // list raises EListError "Operation not allowed on sorted list".
     void SetSorted(bool sorted);
     TDuplicates Duplicates() const { return FDuplicates; }
     void SetDuplicates(TDuplicates duplicates) { FDuplicates = duplicates; }
-    // In a sorted list: true when a line equal to text (ignoring case) exists; index receives its
-    // position, or the position where it would be inserted.
+    // In a sorted list: true when a line equal to text (ignoring case) exists; index receives the
+    // position of the first such line, or the position where text would be inserted.
     bool Find(std::string_view text, int& index) const;
 
-    // Raised before and after each change (once per outermost update bracket).
+    // Raised before and after each change. Inside an update bracket, OnChanging comes before the
+    // first change and OnChange at the outermost EndUpdate, once each, and neither when nothing
+    // changed. A handler that raises before a change prevents it.
     TNotifyEvent OnChanging;
     TNotifyEvent OnChange;
 
 protected:
     void SetUpdateState(bool updating) override;
+    // Raise OnChanging and OnChange.
     virtual void Changing();
     virtual void Changed();
 
@@ -136,12 +151,23 @@ private:
     };
 
     void CheckIndex(int index) const;
+    void CheckNotSorted() const;
+    // Bracket every change of the items: they send the notifications the update state asks for.
+    void BeginChange();
+    void EndChange();
+    void InsertAt(int index, const String& text, TObject* object);
+    void SortItems();
     void InvalidateNameIndex();
+    void BuildNameIndex() const;
 
     std::vector<TItem> FItems;
     bool FSorted = false;
     TDuplicates FDuplicates = dupIgnore;
-    // First line of each name, ignoring case; built on demand, kept up to date by appends.
+    // OnChanging went out inside the current update bracket, so OnChange is owed at its end.
+    bool FChangingSent = false;
+    // First line of each case-folded name. Valid when FNameIndexValid; appends, rewrites that
+    // keep the name and removals at the end keep it valid, other changes drop it, and the next
+    // look-up by name rebuilds it, so filling a list by name costs time linear in its length.
     mutable std::unordered_map<String, int> FNameIndex;
     mutable bool FNameIndexValid = false;
 };

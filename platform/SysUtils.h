@@ -93,11 +93,18 @@ String LowerCase(std::string_view text); // ASCII letters only
 // Compares ignoring ASCII letter case only, by byte value otherwise: <0, 0, >0.
 int CompareText(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
-// Locale-aware comparison ignoring letter case, correct for non-ASCII letters: <0, 0, >0.
+// Locale-aware comparison ignoring letter case, correct for non-ASCII letters: <0, 0, >0. The
+// case-folded texts (AnsiFoldCase) are ordered by the collation of the user's locale (the root
+// collation under the C/POSIX locale) at the strength that tells accents apart but not letter
+// case, and texts it calls equal by their folded bytes. So 0 means exactly what AnsiSameText
+// says, and the order is a strict weak order for any bytes: a byte that is not part of valid
+// UTF-8 collates as U+FFFD, and nothing raises.
 int AnsiCompareText(std::string_view a, std::string_view b);
-// Equality ignoring letter case, correct for non-ASCII letters (full case folding).
+// Equality ignoring letter case, correct for non-ASCII letters (full case folding). Text that is
+// not valid UTF-8 is compared byte by byte, ignoring ASCII letter case only.
 bool AnsiSameText(std::string_view a, std::string_view b);
-// A key under which texts that AnsiSameText calls equal are identical (case folding).
+// A key under which texts that AnsiSameText calls equal are identical: full case folding of UTF-8
+// text (ASCII lower case for text that is not valid UTF-8).
 String AnsiFoldCase(std::string_view text);
 
 // Encloses text in quote characters and doubles every quote character inside.
@@ -107,18 +114,26 @@ String AnsiQuotedStr(std::string_view text, char quote);
 // does not start with the quote character gives the empty text. A run without a closing quote
 // takes the rest of the text.
 String AnsiExtractQuotedStr(std::string_view text, char quote);
+// The same, for readers that go on after the run: `length` receives the number of characters the
+// run took, closing quote included (0 when text does not start with the quote character).
+String AnsiExtractQuotedStr(std::string_view text, char quote, size_t& length);
 
 // --- Files ---------------------------------------------------------------------------------------
 
 // File names accept both '\' and '/' as separators; relative names are resolved against the
-// current directory.
+// current directory. NormalizePath gives the name with '/' separators, otherwise unchanged.
 String NormalizePath(std::string_view fileName);
+// True when the name denotes something that exists and is not a folder.
 bool FileExists(std::string_view fileName);
 // The whole content of a file. Raises EFOpenError "Cannot open file %s" when it cannot be read.
 String ReadFileBytes(std::string_view fileName);
 // Replaces the content of a file as one step: the bytes go to a temporary file in the same folder,
 // which then takes the file's place, keeping the old file's permissions. On any failure the old
-// file is left as it was and EFCreateError "Cannot create file %s" is raised.
+// file is left as it was, no temporary file remains, and EFCreateError "Cannot create file %s" is
+// raised. Failures include a missing or unwritable folder, a full disk, a name that is a folder,
+// and a read-only file (one without any write permission bit, which is refused even where the
+// user could replace it, as the read-only attribute is elsewhere). A symbolic link stays a link:
+// the file it points to gets the new content.
 void WriteFileAtomic(std::string_view fileName, std::string_view bytes);
 
 } // namespace xo

@@ -1,0 +1,500 @@
+#include "platform/Strings.h"
+
+#include <algorithm>
+
+namespace xo {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The name part of a Name=Value line; false for a line without "=".
+bool NameOf(std::string_view line, std::string_view& name) {
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        return false;
+    }
+    name = line.substr(0, eq);
+    return true;
+}
+
+bool IsCommaTextBlank(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+}
+
+// Runs `change` between BeginUpdate and EndUpdate, closing the bracket also when it raises.
+template <class F>
+void InUpdate(TStrings& strings, F change) {
+    strings.BeginUpdate();
+    try {
+        change();
+    } catch (...) {
+        strings.EndUpdate();
+        throw;
+    }
+    strings.EndUpdate();
+}
+
+} // namespace
+
+// --- TStrings ------------------------------------------------------------------------------------
+
+XO_PUBLISH(TStrings) {}
+
+int TStrings::Add(const String& text) {
+    return AddObject(text, nullptr);
+}
+
+int TStrings::AddObject(const String& text, TObject* object) {
+    int index = Count();
+    InsertItem(index, text, object);
+    return index;
+}
+
+void TStrings::AddStrings(const TStrings& other) {
+    InUpdate(*this, [&] {
+        // Counted first, so that adding a list to itself doubles it instead of running forever.
+        int count = other.Count();
+        for (int i = 0; i < count; ++i) {
+            AddObject(other.Get(i), other.GetObject(i));
+        }
+    });
+}
+
+void TStrings::Assign(TPersistent* source) {
+    auto* strings = dynamic_cast<TStrings*>(source);
+    if (strings == nullptr) {
+        inherited::Assign(source);
+        return;
+    }
+    if (strings == this) {
+        return;
+    }
+    InUpdate(*this, [&] {
+        Clear();
+        AddStrings(*strings);
+    });
+}
+
+bool TStrings::Equals(const TStrings& other) const {
+    int count = Count();
+    if (count != other.Count()) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (Get(i) != other.Get(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int TStrings::IndexOf(std::string_view text) const {
+    int count = Count();
+    for (int i = 0; i < count; ++i) {
+        if (AnsiSameText(Get(i), text)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int TStrings::IndexOfName(std::string_view name) const {
+    int count = Count();
+    for (int i = 0; i < count; ++i) {
+        String line = Get(i);
+        std::string_view lineName;
+        if (NameOf(line, lineName) && AnsiSameText(lineName, name)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+String TStrings::Names(int index) const {
+    String line = Get(index);
+    std::string_view name;
+    return NameOf(line, name) ? String(name) : String();
+}
+
+String TStrings::ValueFromIndex(int index) const {
+    String line = Get(index);
+    size_t eq = line.find('=');
+    return eq == String::npos ? String() : line.substr(eq + 1);
+}
+
+String TStrings::Values(std::string_view name) const {
+    int index = IndexOfName(name);
+    return index >= 0 ? ValueFromIndex(index) : String();
+}
+
+void TStrings::SetValues(std::string_view name, const String& value) {
+    int index = IndexOfName(name);
+    if (value.empty()) {
+        if (index >= 0) {
+            Delete(index);
+        }
+        return;
+    }
+    String line = String(name) + "=" + value;
+    if (index >= 0) {
+        Put(index, line);
+    } else {
+        Add(line);
+    }
+}
+
+String TStrings::CommaText() const {
+    int count = Count();
+    if (count == 1 && Get(0).empty()) {
+        return "\"\"";
+    }
+    String result;
+    for (int i = 0; i < count; ++i) {
+        String line = Get(i);
+        bool quote = std::any_of(line.begin(), line.end(),
+                                 [](char c) { return IsCommaTextBlank(c) || c == ',' || c == '"'; });
+        if (i > 0) {
+            result += ',';
+        }
+        result += quote ? AnsiQuotedStr(line, '"') : line;
+    }
+    return result;
+}
+
+void TStrings::SetCommaText(std::string_view text) {
+    InUpdate(*this, [&] {
+        Clear();
+        size_t pos = 0;
+        size_t size = text.size();
+        auto skipBlanks = [&] {
+            while (pos < size && IsCommaTextBlank(text[pos])) {
+                ++pos;
+            }
+        };
+        skipBlanks();
+        while (pos < size) {
+            if (text[pos] == '"') {
+                size_t length = 0;
+                Add(AnsiExtractQuotedStr(text.substr(pos), '"', length));
+                pos += length;
+            } else {
+                size_t start = pos;
+                while (pos < size && !IsCommaTextBlank(text[pos]) && text[pos] != ',') {
+                    ++pos;
+                }
+                Add(String(text.substr(start, pos - start)));
+            }
+            skipBlanks();
+            if (pos < size && text[pos] == ',') {
+                ++pos;
+                skipBlanks();
+            }
+        }
+    });
+}
+
+String TStrings::Text() const {
+    int count = Count();
+    String result;
+    for (int i = 0; i < count; ++i) {
+        result += Get(i);
+        result += sLineBreak;
+    }
+    return result;
+}
+
+void TStrings::SetText(std::string_view text) {
+    InUpdate(*this, [&] {
+        Clear();
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t end = text.find_first_of("\r\n", pos);
+            if (end == std::string_view::npos) {
+                end = text.size();
+            }
+            Add(String(text.substr(pos, end - pos)));
+            pos = end;
+            if (pos < text.size() && text[pos] == '\r') {
+                ++pos;
+            }
+            if (pos < text.size() && text[pos] == '\n') {
+                ++pos;
+            }
+        }
+    });
+}
+
+void TStrings::BeginUpdate() {
+    if (FUpdateCount == 0) {
+        SetUpdateState(true);
+    }
+    ++FUpdateCount;
+}
+
+void TStrings::EndUpdate() {
+    if (FUpdateCount == 0) {
+        return;
+    }
+    --FUpdateCount;
+    if (FUpdateCount == 0) {
+        SetUpdateState(false);
+    }
+}
+
+void TStrings::LoadFromFile(std::string_view fileName) {
+    String bytes = ReadFileBytes(fileName);
+    std::string_view text = bytes;
+    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        text.remove_prefix(kUtf8Bom.size());
+    }
+    SetText(text);
+}
+
+void TStrings::SaveToFile(std::string_view fileName) const {
+    WriteFileAtomic(fileName, Text());
+}
+
+// --- TStringList ---------------------------------------------------------------------------------
+
+XO_PUBLISH(TStringList) {}
+
+TStringList::~TStringList() {
+    // No notifications from a list that is going away.
+    OnChanging = nullptr;
+    OnChange = nullptr;
+}
+
+void TStringList::CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) {
+        throw EListError("List index out of bounds (%d)", index);
+    }
+}
+
+void TStringList::CheckNotSorted() const {
+    if (FSorted) {
+        throw EListError("Operation not allowed on sorted list");
+    }
+}
+
+void TStringList::BeginChange() {
+    if (UpdateCount() == 0) {
+        Changing();
+    } else if (!FChangingSent) {
+        Changing();
+        FChangingSent = true;
+    }
+}
+
+void TStringList::EndChange() {
+    if (UpdateCount() == 0) {
+        Changed();
+    }
+}
+
+void TStringList::SetUpdateState(bool updating) {
+    if (updating) {
+        FChangingSent = false;
+    } else if (FChangingSent) {
+        FChangingSent = false;
+        Changed();
+    }
+}
+
+void TStringList::Changing() {
+    if (OnChanging) {
+        OnChanging(this);
+    }
+}
+
+void TStringList::Changed() {
+    if (OnChange) {
+        OnChange(this);
+    }
+}
+
+String TStringList::Get(int index) const {
+    CheckIndex(index);
+    return FItems[static_cast<size_t>(index)].Text;
+}
+
+void TStringList::Put(int index, const String& text) {
+    CheckNotSorted();
+    CheckIndex(index);
+    BeginChange();
+    TItem& item = FItems[static_cast<size_t>(index)];
+    if (FNameIndexValid) {
+        // Rewriting a value under the same name (ignoring case) leaves the index as it is.
+        std::string_view oldName;
+        std::string_view newName;
+        bool oldHas = NameOf(item.Text, oldName);
+        bool newHas = NameOf(text, newName);
+        if (oldHas != newHas || (oldHas && AnsiFoldCase(oldName) != AnsiFoldCase(newName))) {
+            InvalidateNameIndex();
+        }
+    }
+    item.Text = text;
+    EndChange();
+}
+
+TObject* TStringList::GetObject(int index) const {
+    CheckIndex(index);
+    return FItems[static_cast<size_t>(index)].Object;
+}
+
+void TStringList::PutObject(int index, TObject* object) {
+    CheckIndex(index);
+    BeginChange();
+    FItems[static_cast<size_t>(index)].Object = object;
+    EndChange();
+}
+
+void TStringList::InsertItem(int index, const String& text, TObject* object) {
+    CheckNotSorted();
+    if (index < 0 || index > Count()) {
+        throw EListError("List index out of bounds (%d)", index);
+    }
+    InsertAt(index, text, object);
+}
+
+void TStringList::InsertAt(int index, const String& text, TObject* object) {
+    BeginChange();
+    bool append = index == Count();
+    FItems.insert(FItems.begin() + index, TItem{text, object});
+    if (FNameIndexValid) {
+        std::string_view name;
+        if (!append) {
+            InvalidateNameIndex();
+        } else if (NameOf(text, name)) {
+            FNameIndex.emplace(AnsiFoldCase(name), index);
+        }
+    }
+    EndChange();
+}
+
+void TStringList::Delete(int index) {
+    CheckIndex(index);
+    BeginChange();
+    if (FNameIndexValid) {
+        std::string_view name;
+        if (index != Count() - 1) {
+            InvalidateNameIndex();
+        } else if (NameOf(FItems[static_cast<size_t>(index)].Text, name)) {
+            // The last line can only be the first of its name when no other line has it.
+            auto it = FNameIndex.find(AnsiFoldCase(name));
+            if (it != FNameIndex.end() && it->second == index) {
+                FNameIndex.erase(it);
+            }
+        }
+    }
+    FItems.erase(FItems.begin() + index);
+    EndChange();
+}
+
+void TStringList::Clear() {
+    if (FItems.empty()) {
+        return;
+    }
+    BeginChange();
+    FItems.clear();
+    FNameIndex.clear();
+    FNameIndexValid = true;
+    EndChange();
+}
+
+int TStringList::AddObject(const String& text, TObject* object) {
+    if (!FSorted) {
+        int index = Count();
+        InsertAt(index, text, object);
+        return index;
+    }
+    int index = 0;
+    if (Find(text, index)) {
+        switch (FDuplicates) {
+        case dupIgnore:
+            return index;
+        case dupError:
+            throw EListError("String list does not allow duplicates");
+        case dupAccept:
+            while (index < Count() &&
+                   AnsiCompareText(FItems[static_cast<size_t>(index)].Text, text) == 0) {
+                ++index;
+            }
+            break;
+        }
+    }
+    InsertAt(index, text, object);
+    return index;
+}
+
+bool TStringList::Find(std::string_view text, int& index) const {
+    auto it = std::lower_bound(FItems.begin(), FItems.end(), text,
+                               [](const TItem& item, std::string_view t) {
+                                   return AnsiCompareText(item.Text, t) < 0;
+                               });
+    index = static_cast<int>(it - FItems.begin());
+    return it != FItems.end() && AnsiCompareText(it->Text, text) == 0;
+}
+
+int TStringList::IndexOf(std::string_view text) const {
+    if (!FSorted) {
+        return TStrings::IndexOf(text);
+    }
+    int index = 0;
+    return Find(text, index) ? index : -1;
+}
+
+int TStringList::IndexOfName(std::string_view name) const {
+    if (!FNameIndexValid) {
+        BuildNameIndex();
+    }
+    auto it = FNameIndex.find(AnsiFoldCase(name));
+    return it == FNameIndex.end() ? -1 : it->second;
+}
+
+void TStringList::BuildNameIndex() const {
+    FNameIndex.clear();
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        std::string_view name;
+        if (NameOf(FItems[i].Text, name)) {
+            FNameIndex.emplace(AnsiFoldCase(name), static_cast<int>(i));
+        }
+    }
+    FNameIndexValid = true;
+}
+
+void TStringList::InvalidateNameIndex() {
+    FNameIndexValid = false;
+    FNameIndex.clear();
+}
+
+void TStringList::Sort() {
+    if (!FSorted) {
+        SortItems();
+    }
+}
+
+void TStringList::SortItems() {
+    if (FItems.size() < 2) {
+        return;
+    }
+    BeginChange();
+    std::stable_sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) {
+        return AnsiCompareText(a.Text, b.Text) < 0;
+    });
+    InvalidateNameIndex();
+    EndChange();
+}
+
+void TStringList::SetSorted(bool sorted) {
+    if (sorted == FSorted) {
+        return;
+    }
+    if (sorted) {
+        SortItems();
+    }
+    FSorted = sorted;
+}
+
+} // namespace xo
