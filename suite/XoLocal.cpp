@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "suite/XoFormLocal.h"
 #include "suite/XoLocalRConsts.h"
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
@@ -624,6 +625,7 @@ void TXoCustomLocalizer::Assign(TPersistent* Source) {
 // --- Registration ----------------------------------------------------------------------------------
 
 void RegisterXoLocalClasses() {
+    RegisterXoFormLocalClasses();
     RegisterXoLocalUserSourceClasses();
 }
 
