@@ -387,6 +387,15 @@ TEST_F(IniFileTest, WritingIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     fs::permissions(FDir / "ro", fs::perms::owner_all);
 }
 
+TEST_F(IniFileTest, WritingOverAReadOnlyFileFailsAndKeepsIt) {
+    String path = PathOf("ro.lng");
+    WriteBytes(path, "[old]\r\nk=1\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TMemIniFile ini(path);
+    ini.WriteString("old", "k", "2");
+    ExpectCreateErrorKeeping(ini, path);
+}
+
 // A write cut short (here by the file size limit, which binds root too) must not replace the old
 // file with a partial one.
 TEST_F(IniFileTest, AWriteCutShortKeepsTheOldFile) {
