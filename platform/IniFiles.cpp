@@ -205,6 +205,9 @@ String TMemIniFile::Text() const {
 
 void TMemIniFile::SetText(std::string_view bytes) {
     Clear();
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    }
     if (size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
         bytes = bytes.substr(0, nul);
     }

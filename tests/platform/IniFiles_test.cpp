@@ -110,6 +110,9 @@ TEST(IniFileText, LineEndsBlankLinesAndNulBytes) {
         {"brackets inside a name", "[[x]]\r\n"sv, "[[x]]\r\n\r\n"sv},
         {"semicolon only at the start", "[s]\r\na=;b\r\n ;c\r\n"sv, "[s]\r\na=;b\r\n ;c\r\n\r\n"sv},
         {"bytes above 127 kept", "[s\xff]\r\n\x80=\xfe\r\n"sv, "[s\xff]\r\n\x80=\xfe\r\n\r\n"sv},
+        {"byte-order mark skipped", "\xEF\xBB\xBF[s]\r\na=1\r\n"sv, "[s]\r\na=1\r\n\r\n"sv},
+        {"byte-order mark only at the start", "[s]\r\n\xEF\xBB\xBF=1\r\n"sv,
+         "[s]\r\n\xEF\xBB\xBF=1\r\n\r\n"sv},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
