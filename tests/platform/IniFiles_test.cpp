@@ -1,0 +1,437 @@
+#include "platform/IniFiles.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(XO_TEST_DATA_DIR) / "ini";
+
+String ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    return String(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out) << "cannot write " << path;
+}
+
+std::vector<String> Lines(const TStrings& strings) {
+    std::vector<String> lines;
+    for (int i = 0; i < strings.Count(); ++i) {
+        lines.push_back(strings.Strings(i));
+    }
+    return lines;
+}
+
+// Each test gets a folder of its own, so that tests may run in parallel.
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        String pattern = (fs::path(::testing::TempDir()) / "xo_ini_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        FDir = pattern;
+    }
+    void TearDown() override {
+        // Give back what a test took away, so that the folder can be removed.
+        std::error_code ignored;
+        fs::permissions(FDir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const auto& entry : fs::directory_iterator(FDir, ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(FDir, ignored);
+    }
+
+    // A copy of a data file in the test's folder, so that writing it back touches no data.
+    String CopyOfData(const String& name) {
+        fs::copy_file(kData / name, FDir / name);
+        return (FDir / name).string();
+    }
+    String PathOf(const String& name) const { return (FDir / name).string(); }
+
+    fs::path FDir;
+};
+
+bool RunningAsRoot() {
+    return geteuid() == 0;
+}
+
+// --- Reading, then writing back ------------------------------------------------------------------
+
+TEST_F(IniFileTest, HandWrittenFilesAreWrittenBackByTheRules) {
+    struct Case {
+        const char* Input;
+        const char* Expected;
+    };
+    for (const Case& c : {Case{"handwritten.ini", "handwritten.expected.ini"},
+                          Case{"lineends.ini", "lineends.expected.ini"}}) {
+        SCOPED_TRACE(c.Input);
+        String path = CopyOfData(c.Input);
+        TMemIniFile ini(path);
+        ini.UpdateFile();
+        EXPECT_EQ(ReadBytes(path), ReadBytes(kData / c.Expected));
+        // What was written reads back to the same text.
+        TMemIniFile again(path);
+        EXPECT_EQ(again.Text(), ReadBytes(kData / c.Expected));
+    }
+}
+
+TEST(IniFileText, LineEndsBlankLinesAndNulBytes) {
+    struct Case {
+        const char* Name;
+        std::string_view Input;
+        std::string_view Expected;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {"empty text", ""sv, ""sv},
+        {"only comments and blanks", "; a\r\n\r\n;b\n"sv, ""sv},
+        {"lines before the first header", "a=1\r\nb\r\n"sv, ""sv},
+        {"last line without an end", "[s]\r\na=1"sv, "[s]\r\na=1\r\n\r\n"sv},
+        {"lone CR ends a line", "[s]\ra=1\rb=2\r"sv, "[s]\r\na=1\r\nb=2\r\n\r\n"sv},
+        {"LF CR is two line ends", "[s]\n\ra=1"sv, "[s]\r\na=1\r\n\r\n"sv},
+        {"NUL ends the text", "[s]\r\na=1\0\r\nb=2\r\n[t]\r\n"sv, "[s]\r\na=1\r\n\r\n"sv},
+        {"NUL inside a header", "[s]\r\n[t\0]\r\n"sv, "[s]\r\n[t\r\n\r\n"sv},
+        {"NUL first", "\0[s]\r\na=1\r\n"sv, ""sv},
+        {"a lone bracket is a line", "[s]\r\n[\r\n]\r\n"sv, "[s]\r\n[\r\n]\r\n\r\n"sv},
+        {"empty section name", "[]\r\n=\r\n"sv, "[]\r\n=\r\n\r\n"sv},
+        {"brackets inside a name", "[[x]]\r\n"sv, "[[x]]\r\n\r\n"sv},
+        {"semicolon only at the start", "[s]\r\na=;b\r\n ;c\r\n"sv, "[s]\r\na=;b\r\n ;c\r\n\r\n"sv},
+        {"bytes above 127 kept", "[s\xff]\r\n\x80=\xfe\r\n"sv, "[s\xff]\r\n\x80=\xfe\r\n\r\n"sv},
+        {"byte-order mark skipped", "\xEF\xBB\xBF[s]\r\na=1\r\n"sv, "[s]\r\na=1\r\n\r\n"sv},
+        {"byte-order mark only at the start", "[s]\r\n\xEF\xBB\xBF=1\r\n"sv,
+         "[s]\r\n\xEF\xBB\xBF=1\r\n\r\n"sv},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemIniFile ini("");
+        ini.SetText(c.Input);
+        EXPECT_EQ(ini.Text(), c.Expected);
+    }
+}
+
+// --- Looking up ----------------------------------------------------------------------------------
+
+TEST(IniFileLookUp, FollowsTheHandWrittenFile) {
+    TMemIniFile ini((kData / "handwritten.ini").string());
+    struct Case {
+        const char* Section;
+        const char* Ident;
+        const char* Expected; // nullptr: not found
+    };
+    const Case cases[] = {
+        {"fmMain", "Caption", "Language"},             // first of two, unquoted, as is
+        {"FMMAIN", "caption", "Language"},             // case of both ignored
+        {"fmMain", "laTitle.Caption", "\"x\""},        // raw value: quotes kept
+        {"fmMain", " spaced name ", " spaced value "}, // nothing trimmed
+        {"fmMain", "spaced name", nullptr},
+        {"fmMain", "", "value without a name"},     // an entry with an empty name
+        {"fmMain", "no equals sign here", nullptr}, // a line without "="
+        {"fmMain", "duplicate", nullptr},           // only the first [fmMain] is found
+        {"fmMain", "stray", nullptr},               // before the first header: gone
+        {"general settings", "FONTCHARSET", "\"RUSSIAN_CHARSET\""},
+        {" Spaced Header ", "key", ";not a comment"}, // header taken verbatim
+        {"Spaced Header", "key", nullptr},
+        {"", "empty", "header"}, // the section "[]"
+        {"Empty Section", "anything", nullptr},
+        {"missing", "Caption", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.Section) + " / " + c.Ident);
+        EXPECT_EQ(ini.ReadString(c.Section, c.Ident, "<default>"),
+                  c.Expected != nullptr ? c.Expected : "<default>");
+        EXPECT_EQ(ini.ValueExists(c.Section, c.Ident), c.Expected != nullptr);
+    }
+    EXPECT_TRUE(ini.SectionExists("empty section"));
+    EXPECT_TRUE(ini.SectionExists(""));
+    EXPECT_FALSE(ini.SectionExists("missing"));
+}
+
+TEST(IniFileLookUp, NonAsciiLettersIgnoreCase) {
+    TMemIniFile ini((kData / "nonascii.ini").string());
+    EXPECT_EQ(ini.ReadString("übersicht", "Größe", ""), "groß");
+    EXPECT_EQ(ini.ReadString("Übersicht", "ÄRGER", ""), "ja");
+    EXPECT_TRUE(ini.SectionExists("ÜBERSICHT"));
+    EXPECT_FALSE(ini.SectionExists("ubersicht"));
+}
+
+TEST(IniFileLookUp, SectionListsKeepOrderAndLinesWithoutEquals) {
+    TMemIniFile ini("");
+    ini.SetText("[b]\r\nx=1\r\nplain\r\nX=2\r\n=3\r\n[a]\r\n[B]\r\ny=4\r\n");
+    TStringList list;
+    list.Add("stale");
+
+    ini.ReadSection("B", &list);
+    EXPECT_EQ(Lines(list), (std::vector<String>{"x", "", "X", ""}));
+    ini.ReadSectionValues("b", &list);
+    EXPECT_EQ(Lines(list), (std::vector<String>{"x=1", "plain", "X=2", "=3"}));
+    ini.ReadSections(&list);
+    EXPECT_EQ(Lines(list), (std::vector<String>{"b", "a", "B"}));
+
+    ini.ReadSection("missing", &list);
+    EXPECT_EQ(list.Count(), 0);
+    list.Add("stale");
+    ini.ReadSectionValues("missing", &list);
+    EXPECT_EQ(list.Count(), 0);
+
+    // A null list is no error.
+    ini.ReadSection("b", nullptr);
+    ini.ReadSectionValues("b", nullptr);
+    ini.ReadSections(nullptr);
+}
+
+// --- Editing -------------------------------------------------------------------------------------
+
+TEST(IniFileEdit, ReplacesInPlaceAndAppendsNewEntriesAndSections) {
+    TMemIniFile ini("");
+    ini.SetText(
+        "[FMMAIN]\r\nLATITLE.CAPTION=\"x\"\r\nplain line\r\nlaTitle.Caption=\"second\"\r\n"
+        "laButton.Caption=Button\r\n[fmMain]\r\nlaTitle.Caption=\"in the second section\"\r\n");
+
+    ini.WriteString("fmMain", "laTitle.Caption", "\"y\""); // first line of the first section
+    ini.WriteString("fmmain", "laNew.Caption", "\"new\""); // appended to its section
+    ini.WriteString("fmAbout", "Caption", "About");        // new section after the last
+    ini.WriteString("FMABOUT", "caption", "");             // replaced, with an empty value
+    ini.WriteString("fmAbout", "", "nameless");            // an entry with the empty name
+
+    EXPECT_EQ(ini.Text(), "[FMMAIN]\r\n"
+                          "laTitle.Caption=\"y\"\r\n"
+                          "plain line\r\n"
+                          "laTitle.Caption=\"second\"\r\n"
+                          "laButton.Caption=Button\r\n"
+                          "laNew.Caption=\"new\"\r\n"
+                          "\r\n"
+                          "[fmMain]\r\n"
+                          "laTitle.Caption=\"in the second section\"\r\n"
+                          "\r\n"
+                          "[fmAbout]\r\n"
+                          "caption=\r\n"
+                          "=nameless\r\n"
+                          "\r\n");
+    EXPECT_EQ(ini.ReadString("fmMain", "LATITLE.caption", ""), "\"y\"");
+    EXPECT_EQ(ini.ReadString("fmAbout", "Caption", "<default>"), "");
+    EXPECT_EQ(ini.ReadString("fmAbout", "", ""), "nameless");
+}
+
+TEST(IniFileEdit, ANameHoldingEqualsIsFoundAsTheFileWouldReadIt) {
+    TMemIniFile ini("");
+    ini.WriteString("s", "a=b", "c");
+    // Written as "a=b=c": its name is "a", and so it reads back from a file.
+    EXPECT_EQ(ini.ReadString("s", "a", ""), "b=c");
+    EXPECT_FALSE(ini.ValueExists("s", "a=b"));
+    ini.WriteString("s", "a", "d");
+    EXPECT_EQ(ini.Text(), "[s]\r\na=d\r\n\r\n");
+}
+
+TEST(IniFileEdit, ErasingFindsTheFirstSectionThenTheNext) {
+    TMemIniFile ini("");
+    ini.SetText("[dup]\r\nk=first\r\n[other]\r\nk=o\r\n[DUP]\r\nk=second\r\n[Dup]\r\nk=third\r\n");
+
+    ini.EraseSection("Dup");
+    EXPECT_EQ(ini.ReadString("dup", "k", ""), "second");
+    ini.WriteString("dup", "n", "v");
+    EXPECT_EQ(ini.Text(), "[other]\r\nk=o\r\n\r\n[DUP]\r\nk=second\r\nn=v\r\n\r\n"
+                          "[Dup]\r\nk=third\r\n\r\n");
+
+    ini.EraseSection("DUP");
+    EXPECT_EQ(ini.ReadString("dup", "k", ""), "third");
+    ini.EraseSection("dup");
+    EXPECT_FALSE(ini.SectionExists("dup"));
+    ini.EraseSection("dup"); // nothing left to erase: no error
+    EXPECT_EQ(ini.Text(), "[other]\r\nk=o\r\n\r\n");
+
+    // A section created again after erasing goes to the end.
+    ini.WriteString("dup", "k", "again");
+    EXPECT_EQ(ini.Text(), "[other]\r\nk=o\r\n\r\n[dup]\r\nk=again\r\n\r\n");
+}
+
+TEST(IniFileEdit, SetTextAndClearForgetTheOldContent) {
+    TMemIniFile ini("");
+    ini.SetText("[a]\r\nk=1\r\n");
+    ini.SetText("[b]\r\nk=2\r\n");
+    EXPECT_FALSE(ini.SectionExists("a"));
+    EXPECT_EQ(ini.ReadString("b", "k", ""), "2");
+    ini.Clear();
+    EXPECT_FALSE(ini.SectionExists("b"));
+    EXPECT_EQ(ini.Text(), "");
+}
+
+// --- Files ---------------------------------------------------------------------------------------
+
+TEST_F(IniFileTest, ANewFileIsCreatedOnlyByUpdateFile) {
+    String path = PathOf("new.lng");
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.FileName(), path);
+    EXPECT_FALSE(ini.SectionExists(""));
+    ini.WriteString("fmMain", "tbuLanguage.Hint", "\"Select language\"");
+    EXPECT_FALSE(fs::exists(path));
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(path), "[fmMain]\r\ntbuLanguage.Hint=\"Select language\"\r\n\r\n");
+}
+
+TEST_F(IniFileTest, BackslashesSeparateFolders) {
+    fs::create_directory(FDir / "Languages");
+    WriteBytes(FDir / "Languages" / "dutch.lng", "[fmMain]\r\nCaption=Taal\r\n");
+    TMemIniFile ini(FDir.string() + "\\Languages\\dutch.lng");
+    EXPECT_EQ(ini.ReadString("fmMain", "Caption", ""), "Taal");
+}
+
+TEST_F(IniFileTest, ReplacingInPlaceRewritesTheFile) {
+    String path = PathOf("in-place.lng");
+    WriteBytes(path, "; old comment\n[fmMain]\nA=1\nB=2\nC=3\n");
+    TMemIniFile ini(path);
+    ini.WriteString("FMMAIN", "b", "\"two\"");
+    EXPECT_EQ(ReadBytes(path), "; old comment\n[fmMain]\nA=1\nB=2\nC=3\n"); // memory only
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(path), "[fmMain]\r\nA=1\r\nb=\"two\"\r\nC=3\r\n\r\n");
+}
+
+TEST_F(IniFileTest, ClearThenUpdateFileLeavesZeroBytes) {
+    String path = CopyOfData("handwritten.ini");
+    TMemIniFile ini(path);
+    ini.Clear();
+    ini.UpdateFile();
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+}
+
+TEST_F(IniFileTest, EraseSectionChangesTheFileOnlyAtUpdateFile) {
+    String path = PathOf("erase.lng");
+    WriteBytes(path, "[a]\r\nk=1\r\n\r\n[b]\r\nk=2\r\n\r\n");
+    TMemIniFile ini(path);
+    ini.EraseSection("A");
+    EXPECT_EQ(ReadBytes(path), "[a]\r\nk=1\r\n\r\n[b]\r\nk=2\r\n\r\n");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(path), "[b]\r\nk=2\r\n\r\n");
+}
+
+// --- File errors ---------------------------------------------------------------------------------
+
+TEST_F(IniFileTest, ADirectoryCannotBeOpened) {
+    String path = PathOf("folder.lng");
+    fs::create_directory(path);
+    try {
+        TMemIniFile ini(path);
+        FAIL() << "a directory was read as a file";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + path);
+    }
+}
+
+TEST_F(IniFileTest, AFileWithoutReadAccessCannotBeOpened) {
+    if (RunningAsRoot()) {
+        GTEST_SKIP() << "root reads a file whatever its permission bits";
+    }
+    String path = PathOf("secret.lng");
+    WriteBytes(path, "[s]\r\nk=v\r\n");
+    fs::permissions(path, fs::perms::none);
+    try {
+        TMemIniFile ini(path);
+        FAIL() << "an unreadable file was read";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + path);
+    }
+}
+
+TEST_F(IniFileTest, NoFileOrAnEmptyNameIsAnEmptyFile) {
+    String blocker = PathOf("blocker");
+    WriteBytes(blocker, "plain file");
+    for (const String& name : {String(), PathOf("missing.lng"), blocker + "/under-a-file.lng"}) {
+        SCOPED_TRACE(name);
+        TMemIniFile ini(name);
+        EXPECT_EQ(ini.Text(), "");
+    }
+}
+
+// Asserts that UpdateFile raises "Cannot create file <name>" and leaves `witness` as it was.
+void ExpectCreateErrorKeeping(TMemIniFile& ini, const fs::path& witness) {
+    String before = ReadBytes(witness);
+    try {
+        ini.UpdateFile();
+        FAIL() << "UpdateFile wrote " << ini.FileName();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + ini.FileName());
+    }
+    EXPECT_EQ(ReadBytes(witness), before);
+}
+
+TEST_F(IniFileTest, WritingUnderARegularFileFailsAndLeavesItAlone) {
+    String blocker = PathOf("blocker");
+    WriteBytes(blocker, "[keep]\r\nme=1\r\n");
+    TMemIniFile ini(blocker + "/missing-folder/x.lng");
+    ini.WriteString("s", "k", "v");
+    ExpectCreateErrorKeeping(ini, blocker);
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "v"); // still in memory
+}
+
+TEST_F(IniFileTest, WritingIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    if (RunningAsRoot()) {
+        GTEST_SKIP() << "root writes into a folder whatever its permission bits";
+    }
+    fs::create_directory(FDir / "ro");
+    String path = (FDir / "ro" / "x.lng").string();
+    WriteBytes(path, "[old]\r\nk=1\r\n");
+    TMemIniFile ini(path);
+    ini.WriteString("old", "k", "2");
+    fs::permissions(FDir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    ExpectCreateErrorKeeping(ini, path);
+    fs::permissions(FDir / "ro", fs::perms::owner_all);
+}
+
+TEST_F(IniFileTest, WritingOverAReadOnlyFileFailsAndKeepsIt) {
+    String path = PathOf("ro.lng");
+    WriteBytes(path, "[old]\r\nk=1\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TMemIniFile ini(path);
+    ini.WriteString("old", "k", "2");
+    ExpectCreateErrorKeeping(ini, path);
+}
+
+// A write cut short (here by the file size limit, which binds root too) must not replace the old
+// file with a partial one.
+TEST_F(IniFileTest, AWriteCutShortKeepsTheOldFile) {
+    String path = PathOf("big.lng");
+    WriteBytes(path, "[old]\r\nk=1\r\n");
+    TMemIniFile ini(path);
+    ini.WriteString("old", "k", String(100000, 'v'));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    ExpectCreateErrorKeeping(ini, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    // Nothing was lost in memory: the next write succeeds with the full content.
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(path), ini.Text());
+}
+
+TEST(IniFileErrors, AnEmptyFileNameCannotBeWritten) {
+    TMemIniFile ini("");
+    ini.WriteString("s", "k", "v");
+    try {
+        ini.UpdateFile();
+        FAIL() << "UpdateFile wrote a file without a name";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file ");
+    }
+}
+
+} // namespace
+} // namespace xo
