@@ -1162,6 +1162,30 @@ TEST_F(FormLocalizer, SwitchesProduceTheEventSequencesOfTheSource) {
     EXPECT_EQ(Store.TakeLog(), "SetBiDiMode(1) GetBiDiMode(1) GetFontCharSet(1)");
 }
 
+TEST_F(FormLocalizer, LeavingTheSourceRestoresTheOriginals) {
+    Store.Set("A", "Form1", {"Button1.Caption=Gut"});
+    Store.Set("A", "General Settings", {"BiDiMode=1", "FontCharSet=RUSSIAN_CHARSET"});
+    struct Case {
+        bool destroySource;
+        int modeAfter; // unbinding leaves the reading order; a destroyed source resets it
+    };
+    for (const Case c : {Case{false, bdRightToLeft}, Case{true, bdLeftToRight}}) {
+        TForm* form = Load(kMainForm);
+        TXoFormLocalizer* l = LocalizerOf(form);
+        Source->SetActiveLanguage(-1);
+        Show(l, 0);
+        ASSERT_EQ(Find<TButton>(form, "Button1")->Caption(), "Gut");
+        if (c.destroySource) {
+            Source.reset();
+        } else {
+            l->SetSource(nullptr);
+        }
+        EXPECT_EQ(Find<TButton>(form, "Button1")->Caption(), "OK") << c.destroySource;
+        EXPECT_EQ(form->BiDiMode(), c.modeAfter) << c.destroySource;
+        EXPECT_EQ(l->Originals()->Count(), 0);
+    }
+}
+
 TEST_F(FormLocalizer, StreamedOriginalsSurviveTheFirstSilentSwitch) {
     constexpr const char* text = R"(object Form1: TForm
   Caption = 'Haupt'
