@@ -4,6 +4,7 @@
 #include <array>
 
 #include "suite/XoLocalRConsts.h"
+#include "suite/XoLocalSource.h"
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
 
@@ -651,6 +652,7 @@ void TXoFileLanguageSource::Assign(TPersistent* Source) {
 // --- Registration ----------------------------------------------------------------------------------
 
 void RegisterXoLocalClasses() {
+    RegisterXoLocalSourceClasses();
     RegisterXoLocalUserSourceClasses();
 }
 
