@@ -1,0 +1,731 @@
+#include "platform/StdCtrls.h"
+
+#include "platform/Forms.h"
+
+namespace xo {
+
+using namespace controls_detail;
+
+namespace {
+
+// Validates a selection index against a list: -1 to Count - 1.
+void CheckItemIndex(int index, const TStrings& items) {
+    if (index < -1 || index >= items.Count()) {
+        throw EListError("List index out of bounds (%d)", index);
+    }
+}
+
+} // namespace
+
+const TEnumInfo& TextLayoutEnum() {
+    static const TEnumInfo info("TTextLayout", {"tlTop", "tlCenter", "tlBottom"});
+    return info;
+}
+
+const TEnumInfo& ScrollStyleEnum() {
+    static const TEnumInfo info("TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
+    return info;
+}
+
+const TEnumInfo& CheckBoxStateEnum() {
+    static const TEnumInfo info("TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"});
+    return info;
+}
+
+const TEnumInfo& ComboBoxStyleEnum() {
+    static const TEnumInfo info("TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList",
+                                                   "csOwnerDrawFixed", "csOwnerDrawVariable"});
+    return info;
+}
+
+const TEnumInfo& StaticBorderStyleEnum() {
+    static const TEnumInfo info("TStaticBorderStyle", {"sbsNone", "sbsSingle", "sbsSunken"});
+    return info;
+}
+
+// --- TCustomLabel ------------------------------------------------------------------------------
+
+XO_PUBLISH(TCustomLabel) {}
+
+TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
+    InitBounds(0, 0, 65, 17);
+}
+
+void TCustomLabel::SetAlignment(TAlignment alignment) {
+    if (alignment != FAlignment) {
+        FAlignment = alignment;
+        Notify(vcProperty, "Alignment");
+    }
+}
+
+void TCustomLabel::SetAutoSize(bool autoSize) {
+    if (autoSize != FAutoSize) {
+        FAutoSize = autoSize;
+        Notify(vcProperty, "AutoSize");
+    }
+}
+
+void TCustomLabel::SetWordWrap(bool wordWrap) {
+    if (wordWrap != FWordWrap) {
+        FWordWrap = wordWrap;
+        Notify(vcProperty, "WordWrap");
+    }
+}
+
+void TCustomLabel::SetLayout(TTextLayout layout) {
+    if (layout != FLayout) {
+        FLayout = layout;
+        Notify(vcProperty, "Layout");
+    }
+}
+
+void TCustomLabel::SetTransparent(bool transparent) {
+    if (transparent != FTransparent) {
+        FTransparent = transparent;
+        Notify(vcProperty, "Transparent");
+    }
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* control) {
+    if (control == FFocusControl) {
+        return;
+    }
+    if (FFocusControl != nullptr) {
+        FFocusControl->RemoveFreeNotification(this);
+    }
+    FFocusControl = control;
+    if (control != nullptr) {
+        control->FreeNotification(this);
+    }
+}
+
+void TCustomLabel::Notification(TComponent* component, TOperation operation) {
+    TGraphicControl::Notification(component, operation);
+    if (operation == opRemove && component != nullptr && component == FFocusControl) {
+        FFocusControl = nullptr;
+    }
+}
+
+XO_PUBLISH(TLabel) {
+    PublishBounds(p);
+    PublishAlign(p);
+    p.Enum("Alignment", AlignmentEnum(), &TLabel::Alignment, &TLabel::SetAlignment,
+           taLeftJustify);
+    PublishAnchors(p);
+    p.Bool("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true);
+    PublishBiDiMode(p);
+    PublishCaption(p);
+    PublishColor(p, true, clBtnFace);
+    PublishCursor(p);
+    p.Bool("Enabled", &TLabel::Enabled, &TLabel::SetEnabled, true);
+    p.Obj<TWinControl>("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
+    PublishFont(p);
+    PublishHint(p);
+    p.Enum("Layout", TextLayoutEnum(), &TLabel::Layout, &TLabel::SetLayout, tlTop);
+    PublishParentBiDiMode(p);
+    PublishParentColor(p, true);
+    PublishParentFont(p);
+    PublishShowHint(p);
+    p.Bool("Transparent", &TLabel::Transparent, &TLabel::SetTransparent, false);
+    p.Bool("Visible", &TLabel::Visible, &TLabel::SetVisible, true);
+    p.Bool("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap, false);
+    PublishOnClick(p);
+}
+
+// --- TCustomEdit -------------------------------------------------------------------------------
+
+XO_PUBLISH(TCustomEdit) {}
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+    InitParentFlags(false, clWindow);
+    InitBounds(0, 0, 121, 21);
+}
+
+void TCustomEdit::SetReadOnly(bool readOnly) {
+    if (readOnly != FReadOnly) {
+        FReadOnly = readOnly;
+        Notify(vcProperty, "ReadOnly");
+    }
+}
+
+void TCustomEdit::SetMaxLength(int maxLength) {
+    if (maxLength != FMaxLength) {
+        FMaxLength = maxLength < 0 ? 0 : maxLength;
+        Notify(vcProperty, "MaxLength");
+    }
+}
+
+void TCustomEdit::SetText(const String& text) {
+    if (text == Text()) {
+        return;
+    }
+    TWinControl::SetText(text);
+    if (!HasState(csLoading)) {
+        Change();
+    }
+}
+
+void TCustomEdit::Change() {
+    if (OnChange) {
+        OnChange(this);
+    }
+}
+
+XO_PUBLISH(TEdit) {
+    PublishBounds(p);
+    PublishAlign(p);
+    PublishAnchors(p);
+    PublishBiDiMode(p);
+    PublishColor(p, false, clWindow);
+    PublishCursor(p);
+    p.Bool("Enabled", &TEdit::Enabled, &TEdit::SetEnabled, true);
+    PublishFont(p);
+    PublishHint(p);
+    p.Int("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength, 0);
+    PublishParentBiDiMode(p);
+    PublishParentColor(p, false);
+    PublishParentFont(p);
+    PublishShowHint(p);
+    p.Bool("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly, false);
+    PublishText(p);
+    p.Bool("Visible", &TEdit::Visible, &TEdit::SetVisible, true);
+    p.Event<void(TObject*)>("OnChange", &TEdit::OnChange);
+    PublishOnClick(p);
+}
+
+// --- TCustomMemo -------------------------------------------------------------------------------
+
+XO_PUBLISH(TCustomMemo) {}
+
+TCustomMemo::TCustomMemo(TComponent* owner)
+    : TCustomEdit(owner), FLines(new TControlStrings(this, "Lines")) {
+    InitBounds(0, 0, 185, 89);
+}
+
+TCustomMemo::~TCustomMemo() {
+    FLines->Free();
+}
+
+void TCustomMemo::SetLines(TStrings* lines) {
+    FLines->Assign(lines);
+}
+
+void TCustomMemo::SetText(const String& text) {
+    FLines->SetText(text);
+}
+
+void TCustomMemo::LinesChanged(TControlStrings& lines) {
+    InitText(FLines->Text());
+    TCustomEdit::LinesChanged(lines);
+    if (!HasState(csLoading)) {
+        Change();
+    }
+}
+
+void TCustomMemo::SetWordWrap(bool wordWrap) {
+    if (wordWrap != FWordWrap) {
+        FWordWrap = wordWrap;
+        Notify(vcProperty, "WordWrap");
+    }
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle scrollBars) {
+    if (scrollBars != FScrollBars) {
+        FScrollBars = scrollBars;
+        Notify(vcProperty, "ScrollBars");
+    }
+}
+
+void TCustomMemo::SetAlignment(TAlignment alignment) {
+    if (alignment != FAlignment) {
+        FAlignment = alignment;
+        Notify(vcProperty, "Alignment");
+    }
+}
+
+XO_PUBLISH(TMemo) {
+    PublishBounds(p);
+    PublishAlign(p);
+    p.Enum("Alignment", AlignmentEnum(), &TMemo::Alignment, &TMemo::SetAlignment, taLeftJustify);
+    PublishAnchors(p);
+    PublishBiDiMode(p);
+    PublishColor(p, false, clWindow);
+    PublishCursor(p);
+    p.Bool("Enabled", &TMemo::Enabled, &TMemo::SetEnabled, true);
+    PublishFont(p);
+    PublishHint(p);
+    p.Obj<TStrings>("Lines", &TMemo::Lines, &TMemo::SetLines);
+    p.Int("MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength, 0);
+    PublishParentBiDiMode(p);
+    PublishParentColor(p, false);
+    PublishParentFont(p);
+    PublishShowHint(p);
+    p.Bool("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly, false);
+    p.Enum("ScrollBars", ScrollStyleEnum(), &TMemo::ScrollBars, &TMemo::SetScrollBars, ssNone);
+    p.Bool("Visible", &TMemo::Visible, &TMemo::SetVisible, true);
+    p.Bool("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap, true);
+    p.Event<void(TObject*)>("OnChange", &TMemo::OnChange);
+    PublishOnClick(p);
+}
+
+// --- TButton -----------------------------------------------------------------------------------
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+    InitBounds(0, 0, 75, 25);
+}
+
+void TButton::SetDefault(bool value) {
+    if (value != FDefault) {
+        FDefault = value;
+        Notify(vcProperty, "Default");
+    }
+}
+
+void TButton::SetCancel(bool value) {
+    if (value != FCancel) {
+        FCancel = value;
+        Notify(vcProperty, "Cancel");
+    }
+}
+
+void TButton::Click() {
+    if (FModalResult != mrNone) {
+        if (TCustomForm* form = GetParentForm(false)) {
+            form->SetModalResult(FModalResult);
+        }
+    }
+    TWinControl::Click();
+}
+
+XO_PUBLISH(TButton) {
+    PublishBounds(p);
+    PublishAlign(p);
+    PublishAnchors(p);
+    PublishBiDiMode(p);
+    p.Bool("Cancel", &TButton::Cancel, &TButton::SetCancel, false);
+    PublishCaption(p);
+    PublishCursor(p);
+    p.Bool("Default", &TButton::Default, &TButton::SetDefault, false);
+    p.Bool("Enabled", &TButton::Enabled, &TButton::SetEnabled, true);
+    PublishFont(p);
+    PublishHint(p);
+    p.Int("ModalResult", &TButton::ModalResult, &TButton::SetModalResult, mrNone);
+    PublishParentBiDiMode(p);
+    PublishParentFont(p);
+    PublishShowHint(p);
+    p.Bool("Visible", &TButton::Visible, &TButton::SetVisible, true);
+    PublishOnClick(p);
+}
+
+// --- TCustomCheckBox ---------------------------------------------------------------------------
+
+XO_PUBLISH(TCustomCheckBox) {}
+
+TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TWinControl(owner) {
+    InitBounds(0, 0, 97, 17);
+}
+
+void TCustomCheckBox::SetState(TCheckBoxState state) {
+    if (state == FState) {
+        return;
+    }
+    FState = state;
+    Notify(vcProperty, "State");
+    if (!HasState(csLoading)) {
+        Click();
+    }
+}
+
+void TCustomCheckBox::Toggle() {
+    switch (FState) {
+    case cbUnchecked:
+        SetState(cbChecked);
+        break;
+    case cbChecked:
+        SetState(FAllowGrayed ? cbGrayed : cbUnchecked);
+        break;
+    case cbGrayed:
+        SetState(cbUnchecked);
+        break;
+    }
+}
+
+XO_PUBLISH(TCheckBox) {
+    PublishBounds(p);
+    PublishAlign(p);
+    p.Bool("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed, false);
+    PublishAnchors(p);
+    PublishBiDiMode(p);
+    PublishCaption(p);
+    p.Bool("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked, false);
+    PublishColor(p, true, clBtnFace);
+    PublishCursor(p);
+    p.Bool("Enabled", &TCheckBox::Enabled, &TCheckBox::SetEnabled, true);
+    PublishFont(p);
+    PublishHint(p);
+    PublishParentBiDiMode(p);
+    PublishParentColor(p, true);
+    PublishParentFont(p);
+    PublishShowHint(p);
+    // Checked covers the two plain states; State is stored for the third only.
+    p.Enum("State", CheckBoxStateEnum(), &TCheckBox::State, &TCheckBox::SetState)
+        .StoredIf([](const TCheckBox& c) { return c.State() == cbGrayed; });
+    p.Bool("Visible", &TCheckBox::Visible, &TCheckBox::SetVisible, true);
+    PublishOnClick(p);
+}
+
+// --- TCustomComboBox ---------------------------------------------------------------------------
+
+XO_PUBLISH(TCustomComboBox) {}
+
+TCustomComboBox::TCustomComboBox(TComponent* owner)
+    : TWinControl(owner), FItems(new TControlStrings(this, "Items")) {
+    InitParentFlags(false, clWindow);
+    InitBounds(0, 0, 145, 21);
+}
+
+TCustomComboBox::~TCustomComboBox() {
+    FItems->Free();
+}
+
+void TCustomComboBox::SetItems(TStrings* items) {
+    FItems->Assign(items);
+}
+
+void TCustomComboBox::SetItemIndex(int index) {
+    if (HasState(csLoading)) {
+        FPendingIndex = index;
+        return;
+    }
+    CheckItemIndex(index, *FItems);
+    int old = FSelection.Index();
+    FSelection.Set(index);
+    SelectionMoved(old);
+    if (index >= 0 && !IsListStyle()) {
+        TWinControl::SetText(FItems->Get(index));
+    }
+}
+
+void TCustomComboBox::SelectItem(int index) {
+    SetItemIndex(index);
+    Change();
+}
+
+void TCustomComboBox::SelectionMoved(int oldIndex) {
+    if (FSelection.Index() == oldIndex) {
+        return;
+    }
+    Notify(vcProperty, "ItemIndex");
+    if (IsListStyle()) {
+        TWinControl::SetText(FSelection.Index() >= 0 ? FItems->Get(FSelection.Index())
+                                                     : String());
+    }
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle style) {
+    if (style == FStyle) {
+        return;
+    }
+    FStyle = style;
+    Notify(vcProperty, "Style");
+    if (IsListStyle()) {
+        TWinControl::SetText(FSelection.Index() >= 0 ? FItems->Get(FSelection.Index())
+                                                     : String());
+    }
+}
+
+void TCustomComboBox::SetSorted(bool sorted) {
+    if (sorted == FItems->Sorted()) {
+        return;
+    }
+    // Sorting reports its change when the bracket closes, after the selection has ended.
+    FItems->BeginUpdate();
+    FItems->SetSorted(sorted);
+    if (sorted) {
+        LinesEdited(*FItems, leCleared, -1);
+    }
+    FItems->EndUpdate();
+}
+
+void TCustomComboBox::SetItemHeight(int height) {
+    if (height != FItemHeight) {
+        FItemHeight = height;
+        Notify(vcProperty, "ItemHeight");
+    }
+}
+
+void TCustomComboBox::SetText(const String& text) {
+    if (IsListStyle() && !HasState(csLoading)) {
+        // The text of a list style is a line's: writing one selects it (or nothing).
+        int old = FSelection.Index();
+        FSelection.Set(FItems->IndexOf(text));
+        SelectionMoved(old);
+        return;
+    }
+    if (text == Text()) {
+        return;
+    }
+    TWinControl::SetText(text);
+    if (!HasState(csLoading)) {
+        Change();
+    }
+}
+
+void TCustomComboBox::Loaded() {
+    TWinControl::Loaded();
+    int index = FPendingIndex;
+    FPendingIndex = -1;
+    if (index < -1 || index >= FItems->Count()) {
+        index = -1;
+    }
+    if (index != FSelection.Index()) {
+        int old = FSelection.Index();
+        FSelection.Set(index);
+        SelectionMoved(old);
+    }
+}
+
+void TCustomComboBox::Change() {
+    if (OnChange) {
+        OnChange(this);
+    }
+}
+
+void TCustomComboBox::LinesEdited(TControlStrings& lines, TLineEdit edit, int index) {
+    (void)lines;
+    int old = FSelection.Index();
+    switch (edit) {
+    case leInserted:
+        FSelection.Inserted(index);
+        break;
+    case leDeleted:
+        FSelection.Deleted(index);
+        break;
+    case leCleared:
+        FSelection.Cleared();
+        break;
+    }
+    if (FSelection.Index() != old) {
+        Notify(vcProperty, "ItemIndex");
+    }
+}
+
+void TCustomComboBox::LinesChanged(TControlStrings& lines) {
+    TWinControl::LinesChanged(lines);
+    // In the list styles the text shows the selected line, which may have been rewritten.
+    if (IsListStyle()) {
+        TWinControl::SetText(FSelection.Index() >= 0 ? FItems->Get(FSelection.Index())
+                                                     : String());
+    }
+}
+
+XO_PUBLISH(TComboBox) {
+    PublishBounds(p);
+    PublishAlign(p);
+    PublishAnchors(p);
+    PublishBiDiMode(p);
+    PublishColor(p, false, clWindow);
+    PublishCursor(p);
+    p.Int("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, 8);
+    p.Bool("Enabled", &TComboBox::Enabled, &TComboBox::SetEnabled, true);
+    PublishFont(p);
+    PublishHint(p);
+    p.Int("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight);
+    p.Obj<TStrings>("Items", &TComboBox::Items, &TComboBox::SetItems);
+    p.Int("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex, -1);
+    PublishParentBiDiMode(p);
+    PublishParentColor(p, false);
+    PublishParentFont(p);
+    PublishShowHint(p);
+    p.Bool("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted, false);
+    p.Enum("Style", ComboBoxStyleEnum(), &TComboBox::Style, &TComboBox::SetStyle, csDropDown);
+    // The text of a list style follows the selection and is not stored.
+    p.Str("Text", &TComboBox::Text, &TComboBox::SetText, true).StoredIf([](const TComboBox& c) {
+        return c.Style() < csDropDownList;
+    });
+    p.Bool("Visible", &TComboBox::Visible, &TComboBox::SetVisible, true);
+    p.Event<void(TObject*)>("OnChange", &TComboBox::OnChange);
+    PublishOnClick(p);
+}
+
+// --- TCustomListBox ----------------------------------------------------------------------------
+
+XO_PUBLISH(TCustomListBox) {}
+
+TCustomListBox::TCustomListBox(TComponent* owner)
+    : TWinControl(owner), FItems(new TControlStrings(this, "Items")) {
+    InitParentFlags(false, clWindow);
+    InitBounds(0, 0, 121, 97);
+}
+
+TCustomListBox::~TCustomListBox() {
+    FItems->Free();
+}
+
+void TCustomListBox::SetItems(TStrings* items) {
+    FItems->Assign(items);
+}
+
+void TCustomListBox::SetItemIndex(int index) {
+    if (HasState(csLoading)) {
+        FPendingIndex = index;
+        return;
+    }
+    CheckItemIndex(index, *FItems);
+    if (index != FSelection.Index()) {
+        FSelection.Set(index);
+        Notify(vcProperty, "ItemIndex");
+    }
+}
+
+void TCustomListBox::SetSorted(bool sorted) {
+    if (sorted == FItems->Sorted()) {
+        return;
+    }
+    // Sorting reports its change when the bracket closes, after the selection has ended.
+    FItems->BeginUpdate();
+    FItems->SetSorted(sorted);
+    if (sorted) {
+        LinesEdited(*FItems, leCleared, -1);
+    }
+    FItems->EndUpdate();
+}
+
+void TCustomListBox::SetItemHeight(int height) {
+    if (height != FItemHeight) {
+        FItemHeight = height;
+        Notify(vcProperty, "ItemHeight");
+    }
+}
+
+void TCustomListBox::Loaded() {
+    TWinControl::Loaded();
+    int index = FPendingIndex;
+    FPendingIndex = -1;
+    if (index >= -1 && index < FItems->Count() && index != FSelection.Index()) {
+        FSelection.Set(index);
+        Notify(vcProperty, "ItemIndex");
+    }
+}
+
+void TCustomListBox::LinesEdited(TControlStrings& lines, TLineEdit edit, int index) {
+    (void)lines;
+    int old = FSelection.Index();
+    switch (edit) {
+    case leInserted:
+        FSelection.Inserted(index);
+        break;
+    case leDeleted:
+        FSelection.Deleted(index);
+        break;
+    case leCleared:
+        FSelection.Cleared();
+        break;
+    }
+    if (FSelection.Index() != old) {
+        Notify(vcProperty, "ItemIndex");
+    }
+}
+
+XO_PUBLISH(TListBox) {
+    PublishBounds(p);
+    PublishAlign(p);
+    PublishAnchors(p);
+    PublishBiDiMode(p);
+    PublishColor(p, false, clWindow);
+    PublishCursor(p);
+    p.Bool("Enabled", &TListBox::Enabled, &TListBox::SetEnabled, true);
+    PublishFont(p);
+    PublishHint(p);
+    p.Int("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight, 13);
+    p.Obj<TStrings>("Items", &TListBox::Items, &TListBox::SetItems);
+    PublishParentBiDiMode(p);
+    PublishParentColor(p, false);
+    PublishParentFont(p);
+    PublishShowHint(p);
+    p.Bool("Sorted", &TListBox::Sorted, &TListBox::SetSorted, false);
+    p.Bool("Visible", &TListBox::Visible, &TListBox::SetVisible, true);
+    PublishOnClick(p);
+}
+
+// --- TCustomGroupBox ---------------------------------------------------------------------------
+
+XO_PUBLISH(TCustomGroupBox) {}
+
+TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TWinControl(owner) {
+    InitBounds(0, 0, 185, 105);
+}
+
+XO_PUBLISH(TGroupBox) {
+    PublishBounds(p);
+    PublishAlign(p);
+    PublishAnchors(p);
+    PublishBiDiMode(p);
+    PublishCaption(p);
+    PublishColor(p, true, clBtnFace);
+    PublishCursor(p);
+    p.Bool("Enabled", &TGroupBox::Enabled, &TGroupBox::SetEnabled, true);
+    PublishFont(p);
+    PublishHint(p);
+    PublishParentBiDiMode(p);
+    PublishParentColor(p, true);
+    PublishParentFont(p);
+    PublishShowHint(p);
+    p.Bool("Visible", &TGroupBox::Visible, &TGroupBox::SetVisible, true);
+    PublishOnClick(p);
+}
+
+// --- TCustomStaticText -------------------------------------------------------------------------
+
+XO_PUBLISH(TCustomStaticText) {}
+
+TCustomStaticText::TCustomStaticText(TComponent* owner) : TWinControl(owner) {
+    InitBounds(0, 0, 65, 17);
+}
+
+void TCustomStaticText::SetAlignment(TAlignment alignment) {
+    if (alignment != FAlignment) {
+        FAlignment = alignment;
+        Notify(vcProperty, "Alignment");
+    }
+}
+
+void TCustomStaticText::SetAutoSize(bool autoSize) {
+    if (autoSize != FAutoSize) {
+        FAutoSize = autoSize;
+        Notify(vcProperty, "AutoSize");
+    }
+}
+
+void TCustomStaticText::SetBorderStyle(TStaticBorderStyle style) {
+    if (style != FBorderStyle) {
+        FBorderStyle = style;
+        Notify(vcProperty, "BorderStyle");
+    }
+}
+
+XO_PUBLISH(TStaticText) {
+    PublishBounds(p);
+    PublishAlign(p);
+    p.Enum("Alignment", AlignmentEnum(), &TStaticText::Alignment, &TStaticText::SetAlignment,
+           taLeftJustify);
+    PublishAnchors(p);
+    p.Bool("AutoSize", &TStaticText::AutoSize, &TStaticText::SetAutoSize, true);
+    PublishBiDiMode(p);
+    p.Enum("BorderStyle", StaticBorderStyleEnum(), &TStaticText::BorderStyle,
+           &TStaticText::SetBorderStyle, sbsNone);
+    PublishCaption(p);
+    PublishColor(p, true, clBtnFace);
+    PublishCursor(p);
+    p.Bool("Enabled", &TStaticText::Enabled, &TStaticText::SetEnabled, true);
+    PublishFont(p);
+    PublishHint(p);
+    PublishParentBiDiMode(p);
+    PublishParentColor(p, true);
+    PublishParentFont(p);
+    PublishShowHint(p);
+    p.Bool("Visible", &TStaticText::Visible, &TStaticText::SetVisible, true);
+    PublishOnClick(p);
+}
+
+} // namespace xo
