@@ -1,8 +1,10 @@
-// Encoding and decoding of values from 10 bytes to 1 MB. The time per byte should stay flat as the
-// size grows (the complexity fit reports O(N)).
+// Encoding and decoding of values from 10 bytes to 1 MB, and writing list values back into string
+// lists. The time per byte (per line) should stay flat as the size grows: the complexity fit
+// reports O(N).
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 
 #include "suite/XoLocalUtils.h"
 
@@ -58,3 +60,32 @@ void BM_DecodeControlOnly(benchmark::State& state) {
 BENCHMARK(BM_Encode)->RangeMultiplier(10)->Range(10, 1 << 20)->Complexity(benchmark::oN);
 BENCHMARK(BM_Decode)->RangeMultiplier(10)->Range(10, 1 << 20)->Complexity(benchmark::oN);
 BENCHMARK(BM_DecodeControlOnly)->RangeMultiplier(10)->Range(10, 1 << 20)->Complexity(benchmark::oN);
+
+namespace {
+
+// Writing a list value into a list twice its length: half the lines are rewritten in place, the
+// other half deleted. Linear in the number of lines.
+void BM_SetStringsShrinking(benchmark::State& state) {
+    const auto lines = static_cast<int>(state.range(0));
+    xo::TStringList source;
+    for (int i = 0; i < lines; ++i) {
+        source.Add("Item number " + std::to_string(i));
+    }
+    const xo::String value = source.CommaText();
+    xo::TStringList target;
+    for (auto _ : state) {
+        state.PauseTiming();
+        target.Clear();
+        for (int i = 0; i < 2 * lines; ++i) {
+            target.Add("old line");
+        }
+        state.ResumeTiming();
+        xo::SetStrings(&target, value);
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetComplexityN(lines);
+}
+
+} // namespace
+
+BENCHMARK(BM_SetStringsShrinking)->RangeMultiplier(10)->Range(10, 100000)->Complexity(benchmark::oN);

@@ -1,7 +1,11 @@
 #include "suite/XoLocalUtils.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
+
+#include "platform/ComCtrls.h"
+#include "platform/DBGrids.h"
 
 namespace xo {
 
@@ -86,6 +90,30 @@ public:
 private:
     T* FTarget;
 };
+
+// The comma text of count captions, caption(i) for i from 0.
+template <class F>
+String CaptionsText(int count, F caption) {
+    TStringList captions;
+    for (int i = 0; i < count; ++i) {
+        captions.Add(caption(i));
+    }
+    return captions.CommaText();
+}
+
+// Gives the first items of target the items of the comma text value, inside one update bracket;
+// setCaption(i, text) writes item i.
+template <class T, class F>
+void WriteCaptions(T& target, std::string_view value, F setCaption) {
+    TStringList items;
+    items.SetCommaText(value);
+    TUpdateBracket bracket(target);
+    const int count = std::min(items.Count(), target.Count());
+    for (int i = 0; i < count; ++i) {
+        setCaption(i, items.Get(i));
+    }
+    bracket.Close();
+}
 
 // Reads the quoted run that starts at value[pos] (a quote character) into out: the platform's
 // AnsiExtractQuotedStr, appending in place instead of building a string per run, which matters for
@@ -267,6 +295,51 @@ void SetStrings(TStrings* strings, std::string_view value) {
         }
     }
     bracket.Close();
+}
+
+String GetTreeNodesCaptions(const TTreeNodes* nodes) {
+    if (nodes == nullptr) {
+        return {};
+    }
+    return CaptionsText(nodes->Count(), [&](int i) { return nodes->Item(i)->Text(); });
+}
+
+String GetListColumnsCaptions(const TListColumns* columns) {
+    if (columns == nullptr) {
+        return {};
+    }
+    return CaptionsText(columns->Count(), [&](int i) { return columns->Items(i)->Caption(); });
+}
+
+String GetDBGridColumnsCaptions(const TDBGridColumns* columns) {
+    if (columns == nullptr) {
+        return {};
+    }
+    return CaptionsText(columns->Count(),
+                        [&](int i) { return columns->Items(i)->Title()->Caption(); });
+}
+
+void SetTreeNodesCaptions(TTreeNodes* nodes, std::string_view value) {
+    if (nodes == nullptr) {
+        return;
+    }
+    WriteCaptions(*nodes, value, [&](int i, const String& text) { nodes->Item(i)->SetText(text); });
+}
+
+void SetListColumnsCaptions(TListColumns* columns, std::string_view value) {
+    if (columns == nullptr) {
+        return;
+    }
+    WriteCaptions(*columns, value,
+                  [&](int i, const String& text) { columns->Items(i)->SetCaption(text); });
+}
+
+void SetDBGridColumnsCaptions(TDBGridColumns* columns, std::string_view value) {
+    if (columns == nullptr) {
+        return;
+    }
+    WriteCaptions(*columns, value,
+                  [&](int i, const String& text) { columns->Items(i)->Title()->SetCaption(text); });
 }
 
 } // namespace xo

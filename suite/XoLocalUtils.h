@@ -7,6 +7,10 @@
 
 namespace xo {
 
+class TTreeNodes;
+class TListColumns;
+class TDBGridColumns;
+
 // The one exception class of the suite: a message text, built from a text or from a format and
 // its arguments (the texts are in XoLocalRConsts).
 XO_DECLARE_EXCEPTION(EXoLocalError, Exception);
@@ -55,7 +59,7 @@ String ExtractQuotedString(std::string_view value, char quoteChar);
 // Saved values are named relative to a form (the root): the names of a component's owners below the
 // root, outermost first, then its own name, joined by "." (HeaderFrame.Button1 for a button of a
 // frame on the form). These names are resolved back to objects when a language is applied, so a
-// component that cannot be named unambiguously gets the empty text, which callers take as "cannot
+// component that could not be found again from the form gets the empty text, which callers take as "cannot
 // be addressed" and skip.
 
 // The full name of instance relative to root:
@@ -91,5 +95,22 @@ String GetFullPropName(const TPersistent* instance, const TComponent* root,
 // takes item i, and the items beyond the old end are appended. A sorted list raises the
 // platform's EListError when a line is rewritten.
 void SetStrings(TStrings* strings, std::string_view value);
+
+// The comma text of all node texts of a tree, in absolute order (every node before its children,
+// siblings in order); empty for null.
+String GetTreeNodesCaptions(const TTreeNodes* nodes);
+// The comma text of the column captions of a list view; empty for null.
+String GetListColumnsCaptions(const TListColumns* columns);
+// The comma text of the column title captions of a data grid, as the grid shows them (a title
+// without a caption of its own shows its default, taken from its field); empty for null.
+String GetDBGridColumnsCaptions(const TDBGridColumns* columns);
+
+// These give the first nodes or columns the items of the comma text value, item i to node or
+// column i (nodes in absolute order). Nothing is added or removed: surplus items are ignored and
+// the nodes or columns beyond the last item keep their captions.
+void SetTreeNodesCaptions(TTreeNodes* nodes, std::string_view value);
+void SetListColumnsCaptions(TListColumns* columns, std::string_view value);
+// Writing a title caption gives the title a caption of its own, even where it equals the default.
+void SetDBGridColumnsCaptions(TDBGridColumns* columns, std::string_view value);
 
 } // namespace xo

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ComCtrls.h"
+#include "platform/DBGrids.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -371,6 +376,128 @@ TEST(ListValues, AnErrorOfTheClosingChangeHandlerReachesTheCaller) {
     EXPECT_THROW(SetStrings(&list, "A"), EListError);
     EXPECT_EQ(list.UpdateCount(), 0);
     EXPECT_EQ(Lines(list), std::vector<String>{"A"});
+}
+
+// --- On the control model ----------------------------------------------------------------------
+
+// Form1 holds the frame HeaderFrame with its own Button1, a list box, a tree, a list view and a
+// data grid.
+class OnControls : public testing::Test {
+protected:
+    OnControls() {
+        Form1->SetName("Form1");
+        HeaderFrame->SetName("HeaderFrame");
+        FrameButton->SetName("Button1");
+        ListBox1->SetName("ListBox1");
+        TreeView1->SetName("TreeView1");
+        ListView1->SetName("ListView1");
+        DBGrid1->SetName("DBGrid1");
+    }
+
+    TOwned<TForm> Form1Owned{Create<TForm>(nullptr)};
+    TForm* Form1 = Form1Owned.get();
+    TFrame* HeaderFrame = Create<TFrame>(Form1);
+    TButton* FrameButton = Create<TButton>(HeaderFrame);
+    TListBox* ListBox1 = Create<TListBox>(Form1);
+    TTreeView* TreeView1 = Create<TTreeView>(Form1);
+    TListView* ListView1 = Create<TListView>(Form1);
+    TDBGrid* DBGrid1 = Create<TDBGrid>(Form1);
+};
+
+TEST_F(OnControls, FullNamesThroughFramesAndForCollectionItems) {
+    EXPECT_EQ(GetFullName(FrameButton, Form1), "HeaderFrame.Button1");
+    EXPECT_EQ(GetFullPropName(FrameButton, Form1, "Caption"), "HeaderFrame.Button1.Caption");
+    EXPECT_EQ(GetFullPropName(Form1, Form1, "Caption"), "Caption");
+    TListColumn* column = ListView1->Columns()->Add();
+    EXPECT_EQ(GetFullName(column, Form1), "Form1");
+    // A frame whose name is still empty hides everything on it.
+    HeaderFrame->SetName("");
+    EXPECT_EQ(GetFullName(FrameButton, Form1), "");
+    EXPECT_EQ(GetFullPropName(FrameButton, Form1, "Caption"), "");
+}
+
+TEST_F(OnControls, ListBoxItemsTravelAsCommaText) {
+    TStrings* items = ListBox1->Items();
+    items->SetCommaText(R"(One,"Two words",Three,Four,Five)");
+    ListBox1->SetItemIndex(1);
+    EXPECT_EQ(items->CommaText(), R"(One,"Two words",Three,Four,Five)");
+
+    SetStrings(items, "A,B");
+    EXPECT_EQ(Lines(*items), (std::vector<String>{"A", "B"}));
+    EXPECT_EQ(ListBox1->ItemIndex(), 1); // the selected line was rewritten, not removed
+}
+
+TEST_F(OnControls, TreeNodeCaptionsInAbsoluteOrder) {
+    TTreeNodes* nodes = TreeView1->Items();
+    TTreeNode* r = nodes->Add(nullptr, "R");
+    TTreeNode* c1 = nodes->AddChild(r, "C1");
+    nodes->AddChild(c1, "G 1");
+    nodes->AddChild(r, "C2");
+    nodes->Add(nullptr, "R2");
+    EXPECT_EQ(GetTreeNodesCaptions(nodes), R"(R,C1,"G 1",C2,R2)");
+
+    SetTreeNodesCaptions(nodes, "X,Y");
+    EXPECT_EQ(GetTreeNodesCaptions(nodes), R"(X,Y,"G 1",C2,R2)");
+    SetTreeNodesCaptions(nodes, "a,b,c,d,e,f,g");
+    EXPECT_EQ(GetTreeNodesCaptions(nodes), "a,b,c,d,e");
+    EXPECT_EQ(nodes->Count(), 5);
+    EXPECT_EQ(nodes->UpdateCount(), 0);
+}
+
+TEST_F(OnControls, ListColumnCaptionsLeaveColumnsBeyondTheLastValue) {
+    TListColumns* columns = ListView1->Columns();
+    columns->Add()->SetCaption("Name");
+    columns->Add()->SetCaption("Size");
+    EXPECT_EQ(GetListColumnsCaptions(columns), "Name,Size");
+
+    SetListColumnsCaptions(columns, "A,B,C");
+    EXPECT_EQ(GetListColumnsCaptions(columns), "A,B");
+    EXPECT_EQ(columns->Count(), 2);
+    SetListColumnsCaptions(columns, "First");
+    EXPECT_EQ(GetListColumnsCaptions(columns), "First,B");
+}
+
+TEST_F(OnControls, GridTitleCaptionsShowTheDefaultUntilWritten) {
+    TDBGridColumns* columns = DBGrid1->Columns();
+    TColumn* first = columns->Add();
+    first->SetFieldName("CustNo");
+    TColumn* second = columns->Add();
+    second->SetFieldName("Company");
+    second->Title()->SetCaption("Company name");
+    const String defaultCaption = first->Title()->Caption();
+    EXPECT_EQ(GetDBGridColumnsCaptions(columns), defaultCaption + ",\"Company name\"");
+
+    SetDBGridColumnsCaptions(columns, "Number");
+    EXPECT_EQ(GetDBGridColumnsCaptions(columns), "Number,\"Company name\"");
+    EXPECT_TRUE(first->Title()->IsCaptionStored());
+}
+
+TEST_F(OnControls, CollectionWritersChangeOnceAndCloseTheirBracket) {
+    TListColumns* columns = ListView1->Columns();
+    for (int i = 0; i < 3; ++i) {
+        columns->Add();
+    }
+    int changes = 0;
+    columns->OnChange = [&](TObject*) { ++changes; };
+    SetListColumnsCaptions(columns, "A,B,C");
+    EXPECT_EQ(changes, 1);
+
+    // An error of the change handler reaches the caller, with the bracket closed.
+    TDBGridColumns* gridColumns = DBGrid1->Columns();
+    gridColumns->Add();
+    gridColumns->OnChange = [](TObject*) { throw EListError("handler failed"); };
+    EXPECT_THROW(SetDBGridColumnsCaptions(gridColumns, "X"), EListError);
+    EXPECT_EQ(gridColumns->UpdateCount(), 0);
+    EXPECT_EQ(gridColumns->Items(0)->Title()->Caption(), "X");
+}
+
+TEST(ListValuesOfNothing, NullTargetsGiveEmptyTextAndAreLeftAlone) {
+    EXPECT_EQ(GetTreeNodesCaptions(nullptr), "");
+    EXPECT_EQ(GetListColumnsCaptions(nullptr), "");
+    EXPECT_EQ(GetDBGridColumnsCaptions(nullptr), "");
+    SetTreeNodesCaptions(nullptr, "A");
+    SetListColumnsCaptions(nullptr, "A");
+    SetDBGridColumnsCaptions(nullptr, "A");
 }
 
 } // namespace
