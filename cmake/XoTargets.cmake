@@ -37,3 +37,5 @@ function(xo_add_fuzzer source)
         target_link_libraries(${name} PRIVATE ${XO_LIBS})
     endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/XoEmbedForms.cmake)

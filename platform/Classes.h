@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/SysUtils.h"
@@ -23,6 +24,7 @@
 namespace xo {
 
 class TObject;
+class TFiler;
 
 // An event whose only parameter is the object that raises it.
 using TNotifyEvent = std::function<void(TObject* sender)>;
@@ -101,6 +103,9 @@ class TPersistent : public TObject {
     // The object that owns this one for naming purposes (a collection item's collection, a
     // collection's holder); null when none.
     virtual TPersistent* GetOwner() const { return nullptr; }
+    // Declares what form files store besides the published properties (a tree's nodes): an
+    // override calls the inherited one, then filer.DefineProperty for each (FormFiles.h).
+    virtual void DefineProperties(TFiler& filer) { (void)filer; }
 
 protected:
     virtual void AssignTo(TPersistent* dest);
@@ -205,6 +210,33 @@ class TComponent : public TPersistent {
     // goes. An override calls the inherited one first.
     virtual void Notification(TComponent* component, TOperation operation);
 
+    // The name of the root's method that a form file bound to the event at `path` ("OnClick",
+    // "Font.OnChange", "Panels[0].OnClick"): what a form writer writes for it. Empty when none;
+    // setting an empty name forgets it.
+    String MethodName(std::string_view path) const {
+        for (const auto& [eventPath, method] : FMethodNames) {
+            if (SameText(eventPath, path)) {
+                return method;
+            }
+        }
+        return String();
+    }
+    void SetMethodName(std::string_view path, const String& name) {
+        for (auto it = FMethodNames.begin(); it != FMethodNames.end(); ++it) {
+            if (SameText(it->first, path)) {
+                if (name.empty()) {
+                    FMethodNames.erase(it);
+                } else {
+                    it->second = name;
+                }
+                return;
+            }
+        }
+        if (!name.empty()) {
+            FMethodNames.emplace_back(String(path), name);
+        }
+    }
+
 private:
     void ValidateRename(const String& newName) const;
     void Unlink(TComponent* component);
@@ -217,6 +249,7 @@ private:
     int FTag = 0;
     TComponentState FComponentState = 0;
     bool FSubComponent = false;
+    std::vector<std::pair<String, String>> FMethodNames; // event path, method name
 };
 
 } // namespace xo

@@ -66,12 +66,9 @@ TMemIniFile::TMemIniFile(const String& fileName)
     // Only a name under which nothing exists means an empty file; anything else that fails to
     // read is an error, so that a file is never silently taken for empty and overwritten later.
     std::error_code error;
-    auto status = std::filesystem::status(NormalizePath(fileName), error);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    if (std::filesystem::status(NormalizePath(fileName), error).type() ==
+        std::filesystem::file_type::not_found) {
         return;
-    }
-    if (status.type() == std::filesystem::file_type::directory) {
-        throw EFOpenError("Cannot open file %s", fileName);
     }
     SetText(ReadFileBytes(fileName));
 }
@@ -208,6 +205,9 @@ String TMemIniFile::Text() const {
 
 void TMemIniFile::SetText(std::string_view bytes) {
     Clear();
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    }
     if (size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
         bytes = bytes.substr(0, nul);
     }
@@ -236,10 +236,6 @@ void TMemIniFile::SetText(std::string_view bytes) {
 }
 
 void TMemIniFile::UpdateFile() {
-    // An empty name would otherwise reach the file system as the current directory.
-    if (FFileName.empty()) {
-        throw EFCreateError("Cannot create file %s", FFileName);
-    }
     WriteFileAtomic(FFileName, Text());
 }
 

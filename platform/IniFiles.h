@@ -5,6 +5,8 @@
 // for byte, without any character-set conversion and without a byte-order mark.
 //
 // Reading (the constructor, SetText):
+// - a UTF-8 byte-order mark at the very start is skipped (an editor may add one; read as text it
+//   would hide the first section header, and the section would be lost at the next write);
 // - a line ends at CR, LF or CR LF; a NUL byte ends the text, whatever follows it is ignored;
 // - empty lines and lines whose first character is ";" are dropped;
 // - a line that starts with "[" and ends with "]" starts a section named by the text between the

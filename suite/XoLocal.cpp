@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "suite/XoFormLocal.h"
 #include "suite/XoLocalRConsts.h"
+#include "suite/XoLocalSource.h"
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
 
@@ -621,9 +623,38 @@ void TXoCustomLocalizer::Assign(TPersistent* Source) {
     OnLanguageChanged = other->OnLanguageChanged;
 }
 
+// --- TXoFileLanguageSource -------------------------------------------------------------------------
+
+// Published by the concrete file sources, each in its own order.
+XO_PUBLISH(TXoFileLanguageSource) {}
+
+TXoFileLanguageSource::TXoFileLanguageSource(TComponent* AOwner)
+    : TXoCustomLanguageSource(AOwner) {}
+
+String TXoFileLanguageSource::GetLanguageFile(int Index) {
+    String fileName = GetLanguageValue(Index);
+    if (!fileName.empty() && OnGetLanguageFile) {
+        OnGetLanguageFile(this, fileName);
+    }
+    return fileName;
+}
+
+void TXoFileLanguageSource::SetLanguageFile(int Index, const String& Value) {
+    SetLanguageValue(Index, Value);
+}
+
+void TXoFileLanguageSource::Assign(TPersistent* Source) {
+    inherited::Assign(Source);
+    if (auto* other = dynamic_cast<TXoFileLanguageSource*>(Source)) {
+        FDefaultFileExt = other->FDefaultFileExt;
+    }
+}
+
 // --- Registration ----------------------------------------------------------------------------------
 
 void RegisterXoLocalClasses() {
+    RegisterXoFormLocalClasses();
+    RegisterXoLocalSourceClasses();
     RegisterXoLocalUserSourceClasses();
 }
 

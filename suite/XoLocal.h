@@ -458,6 +458,45 @@ private:
     TPublisher<C>& p;
 };
 
+
+// --- TXoFileLanguageSource -------------------------------------------------------------------------
+
+// The base of the sources that keep one file per language: the value part of each Languages line
+// ("English=Languages\english.lng") is that language's file name. The name is used as it stands:
+// no folder is prefixed, no extension added, and a relative name is resolved against the current
+// directory by whoever opens it. Storage stays that of the source base until a file back end
+// overrides it.
+class TXoFileLanguageSource : public TXoCustomLanguageSource {
+    XO_CLASS(TXoFileLanguageSource, TXoCustomLanguageSource)
+
+    explicit TXoFileLanguageSource(TComponent* AOwner);
+
+    // The file name of language Index, evaluated anew on every call (a file back end calls it each
+    // time it opens a language). An empty value (index -1, a line without "=") gives empty text
+    // without asking OnGetLanguageFile; otherwise the handler may rewrite the name, and what it
+    // leaves, empty text included, is the answer. The Languages line is never changed. An index
+    // outside -1 .. count - 1 raises EXoLocalError "Index out of bounds (%d)".
+    String GetLanguageFile(int Index);
+    // SetLanguageValue: nothing for -1; an empty Value deletes the language's line.
+    void SetLanguageFile(int Index, const String& Value);
+
+    // The extension for language files, without the dot. Stored with the component; nothing in
+    // the suite reads it, since names are used exactly as Languages holds them.
+    const String& DefaultFileExt() const { return FDefaultFileExt; }
+    void SetDefaultFileExt(const String& Value) { FDefaultFileExt = Value; }
+
+    // The source base's Assign (which refuses classes other than language sources), then, from a
+    // file source, DefaultFileExt. OnGetLanguageFile is not copied.
+    void Assign(TPersistent* Source) override;
+
+    // Called with the file name as its var argument; Sender is the source. Assigned in code: no
+    // source of the suite publishes it.
+    TXoLangFileNameEvent OnGetLanguageFile;
+
+private:
+    String FDefaultFileExt = "lng";
+};
+
 // Registers the suite's component classes for form files. Idempotent.
 void RegisterXoLocalClasses();
 

@@ -110,6 +110,9 @@ TEST(IniFileText, LineEndsBlankLinesAndNulBytes) {
         {"brackets inside a name", "[[x]]\r\n"sv, "[[x]]\r\n\r\n"sv},
         {"semicolon only at the start", "[s]\r\na=;b\r\n ;c\r\n"sv, "[s]\r\na=;b\r\n ;c\r\n\r\n"sv},
         {"bytes above 127 kept", "[s\xff]\r\n\x80=\xfe\r\n"sv, "[s\xff]\r\n\x80=\xfe\r\n\r\n"sv},
+        {"byte-order mark skipped", "\xEF\xBB\xBF[s]\r\na=1\r\n"sv, "[s]\r\na=1\r\n\r\n"sv},
+        {"byte-order mark only at the start", "[s]\r\n\xEF\xBB\xBF=1\r\n"sv,
+         "[s]\r\n\xEF\xBB\xBF=1\r\n\r\n"sv},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -385,6 +388,15 @@ TEST_F(IniFileTest, WritingIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     fs::permissions(FDir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     ExpectCreateErrorKeeping(ini, path);
     fs::permissions(FDir / "ro", fs::perms::owner_all);
+}
+
+TEST_F(IniFileTest, WritingOverAReadOnlyFileFailsAndKeepsIt) {
+    String path = PathOf("ro.lng");
+    WriteBytes(path, "[old]\r\nk=1\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TMemIniFile ini(path);
+    ini.WriteString("old", "k", "2");
+    ExpectCreateErrorKeeping(ini, path);
 }
 
 // A write cut short (here by the file size limit, which binds root too) must not replace the old

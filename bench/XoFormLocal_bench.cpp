@@ -1,0 +1,89 @@
+// The form localizer's three hot paths on forms of N buttons with a Caption and a Hint each:
+// saving the form into the originals buffer, localizing it from a section of 2N lines, and
+// restoring it from the buffer. The "per_component" counter is the time per component; it should
+// stay flat from 1,000 to 10,000 components (at most twice as high), as each path is linear.
+#include "suite/XoFormLocal.h"
+
+#include <benchmark/benchmark.h>
+
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+#include "suite/XoLocalUserSource.h"
+
+namespace {
+
+using namespace xo;
+
+// A form of n buttons, its localizer, and a source showing one language whose section translates
+// every caption and hint.
+struct TBenchForm {
+    explicit TBenchForm(int n) {
+        Form->SetName("Form1");
+        Form->SetCaption("Main");
+        for (int i = 0; i < n; ++i) {
+            auto* button = Create<TButton>(Form.get());
+            const String name = Format("Button%d", i);
+            button->SetName(name);
+            button->SetCaption(Format("Caption %d", i));
+            button->SetHint(Format("Hint %d", i));
+            Section->Add(name + ".Caption=" + Format("Beschriftung %d", i));
+            Section->Add(name + ".Hint=" + Format("Hinweis %d", i));
+        }
+        Localizer = Create<TXoFormLocalizer>(Form.get());
+        Source->Languages()->Add("German=de");
+        Source->OnLoadStrings = [this](TObject*, TStrings* strings) {
+            strings->AddStrings(*Section);
+        };
+        Localizer->SetSource(Source.get());
+    }
+
+    TOwned<TForm> Form = MakeOwned<TForm>(nullptr);
+    TOwned<TStringList> Section = MakeOwned<TStringList>();
+    TOwned<TXoUserLanguageSource> Source = MakeOwned<TXoUserLanguageSource>(nullptr);
+    TXoFormLocalizer* Localizer = nullptr;
+};
+
+void PerComponent(benchmark::State& state) {
+    state.counters["per_component"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate |
+                               benchmark::Counter::kInvert);
+}
+
+void BM_SaveToBuffer(benchmark::State& state) {
+    TBenchForm bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bench.Localizer->SaveAllToBuffer();
+        benchmark::DoNotOptimize(bench.Localizer->Originals()->Count());
+    }
+    PerComponent(state);
+}
+
+void BM_Localize(benchmark::State& state) {
+    TBenchForm bench(static_cast<int>(state.range(0)));
+    bench.Source->SetActiveLanguage(0);
+    for (auto _ : state) {
+        bench.Localizer->Localize();
+    }
+    PerComponent(state);
+}
+
+void BM_RestoreFromBuffer(benchmark::State& state) {
+    TBenchForm bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.Localizer->SaveAllToBuffer();
+        state.ResumeTiming();
+        bench.Localizer->LoadAllFromBuffer();
+    }
+    if (bench.Localizer->Originals()->Count() != 0) {
+        state.SkipWithError("the buffer was not emptied by the restore");
+    }
+    PerComponent(state);
+}
+
+BENCHMARK(BM_SaveToBuffer)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Localize)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreFromBuffer)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

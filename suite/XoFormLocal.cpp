@@ -1,0 +1,699 @@
+#include "suite/XoFormLocal.h"
+
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/ComCtrls.h"
+#include "platform/DBGrids.h"
+#include "platform/Forms.h"
+#include "platform/Graphics.h"
+#include "suite/XoLocalRConsts.h"
+#include "suite/XoLocalUtils.h"
+
+// The one place that reads the variant of the runtime library this code is built for.
+#ifndef XO_RUNTIME_VERSION
+#define XO_RUNTIME_VERSION 7
+#endif
+static_assert(XO_RUNTIME_VERSION >= 4 && XO_RUNTIME_VERSION <= 7,
+              "XO_RUNTIME_VERSION must be 4, 5, 6 or 7");
+
+namespace xo {
+
+namespace {
+
+// The oldest release has no frames, and only the hint font of the screen follows a language.
+constexpr bool kFrameSupport = XO_RUNTIME_VERSION >= 5;
+constexpr bool kAllScreenFonts = XO_RUNTIME_VERSION >= 5;
+
+constexpr char kQuoteChar = '"';
+constexpr char kEscapeChar = '#';
+
+// The guard of the constructor: runs in the base-initializer list, before the base joins the
+// owner, so that a refused localizer leaves no trace.
+TComponent* CheckedOwner(TComponent* AOwner, const TClassInfo& ActualClass) {
+    if (AOwner == nullptr) {
+        throw EXoLocalError(sOwnerNotSpecified);
+    }
+    for (int i = 0; i < AOwner->ComponentCount(); ++i) {
+        if (Is<TXoFormLocalizer>(AOwner->Components(i))) {
+            throw EXoLocalError(sOwnerAlreadyContainsInstance, AOwner->Name(),
+                                ActualClass.ClassName());
+        }
+    }
+    return AOwner;
+}
+
+bool IsFrame(const TComponent* component) {
+    return kFrameSupport && Is<TCustomFrame>(component);
+}
+
+// Position of the first "." or "[" in text from `from` on, npos when neither occurs.
+size_t NextSeparator(const String& text) {
+    return text.find_first_of(".[");
+}
+
+} // namespace
+
+// Case-folded membership in the lines of a list, so that a test per line of a section or per
+// component costs a hash look-up however long the list is. Built once per call of a public
+// operation, from the list as it is then.
+class TXoFormLocalizer::TNameSet {
+public:
+    explicit TNameSet(const TStrings* list) {
+        if (list == nullptr) {
+            return;
+        }
+        const int count = list->Count();
+        FNames.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            FNames.insert(AnsiFoldCase(list->Get(i)));
+        }
+    }
+    bool Empty() const { return FNames.empty(); }
+    bool Contains(std::string_view name) const {
+        return !FNames.empty() && FNames.count(AnsiFoldCase(name)) != 0;
+    }
+
+private:
+    std::unordered_set<String> FNames;
+};
+
+// What one save walk needs everywhere: where values go and the sets it tests against.
+struct TXoFormLocalizer::TSaveContext {
+    TStrings* Buffer;
+    const String& Section;
+    TStrings* PropList;
+    TNameSet Excluded;
+};
+
+// --- publishing ----------------------------------------------------------------------------------
+
+const TEnumInfo& XoSaveOptionEnum() {
+    static const TEnumInfo info("TXoSaveOption",
+                                {"soSaveEmpty", "soIgnoreDependencyIfEmpty", "soIncludeFrames"});
+    return info;
+}
+
+XO_PUBLISH(TXoFormLocalizer) {
+    using C = TXoFormLocalizer;
+    TXoLocalizerPublisher<C> x(p);
+    x.About().ClearBeforeSave();
+    p.Obj<TStrings>("Dependencies", &C::Dependencies, &C::SetDependencies);
+    p.Obj<TStrings>("Excluded", &C::Excluded, &C::SetExcluded);
+    p.Obj<TStrings>("Originals", &C::Originals, &C::SetOriginals);
+    p.Obj<TStrings>("PropNames", &C::PropNames, &C::SetPropNames);
+    p.Set("SaveOptions", XoSaveOptionEnum(), &C::SaveOptions, &C::SetSaveOptions, 0);
+    x.Source().OnLanguageChanging().OnLanguageChanged();
+    p.Event("OnPropertyLocalizing", &C::OnPropertyLocalizing);
+    p.Event("OnPropertyLocalized", &C::OnPropertyLocalized);
+    p.Event("OnPropertySaving", &C::OnPropertySaving);
+    p.Event("OnPropertySaved", &C::OnPropertySaved);
+    x.Version();
+}
+
+void RegisterXoFormLocalClasses() {
+    RegisterClass(TXoFormLocalizer::StaticClass());
+}
+
+// --- construction ----------------------------------------------------------------------------------
+
+TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner)
+    : TXoFormLocalizer(AOwner, StaticClass()) {}
+
+TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualClass)
+    : TXoCustomLocalizer(CheckedOwner(AOwner, ActualClass)),
+      FPropNames(MakeOwned<TStringList>()),
+      FOriginals(MakeOwned<TStringList>()),
+      FDependencies(MakeOwned<TStringList>()),
+      FExcluded(MakeOwned<TStringList>()) {
+    FPropNames->Add("Caption");
+    FPropNames->Add("Hint");
+}
+
+TXoFormLocalizer::~TXoFormLocalizer() {
+    FExcluded.reset();
+    FDependencies.reset();
+    FPropNames.reset();
+    FOriginals.reset();
+}
+
+void TXoFormLocalizer::Assign(TPersistent* Source) {
+    inherited::Assign(Source);
+    auto* other = dynamic_cast<TXoFormLocalizer*>(Source);
+    if (other == nullptr || other == this) {
+        return;
+    }
+    SetPropNames(other->PropNames());
+    FOriginals->Assign(other->Originals());
+    FDependencies->Assign(other->Dependencies());
+    FExcluded->Assign(other->Excluded());
+    FSaveOptions = other->FSaveOptions;
+    OnPropertyLocalizing = other->OnPropertyLocalizing;
+    OnPropertyLocalized = other->OnPropertyLocalized;
+    OnPropertySaved = other->OnPropertySaved;
+    OnPropertySaving = other->OnPropertySaving;
+}
+
+// --- list writers ----------------------------------------------------------------------------------
+
+void TXoFormLocalizer::SetOriginals(TStrings* Value) {
+    if (Value != FOriginals.get()) {
+        FOriginals->Assign(Value);
+    }
+}
+
+void TXoFormLocalizer::SetDependencies(TStrings* Value) {
+    if (Value != FDependencies.get()) {
+        FDependencies->Assign(Value);
+        Localize();
+    }
+}
+
+void TXoFormLocalizer::SetExcluded(TStrings* Value) {
+    if (Value != FExcluded.get()) {
+        FExcluded->Assign(Value);
+        Localize();
+    }
+}
+
+void TXoFormLocalizer::SetPropNames(TStrings* Value) {
+    if (Value == nullptr || Value == FPropNames.get()) {
+        return;
+    }
+    if (Source() != nullptr && Source()->ActiveLanguage() >= 0) {
+        TOwned<TStringList> scratch = MakeOwned<TStringList>();
+        const TNameSet newNames(Value);
+        for (int i = 0; i < FPropNames->Count(); ++i) {
+            if (!newNames.Contains(FPropNames->Get(i))) {
+                scratch->Add(FPropNames->Get(i));
+            }
+        }
+        LoadFromBuffer(scratch.get());
+        scratch->Clear();
+        const TNameSet oldNames(FPropNames.get());
+        for (int i = 0; i < Value->Count(); ++i) {
+            if (!oldNames.Contains(Value->Get(i))) {
+                scratch->Add(Value->Get(i));
+            }
+        }
+        SaveToBuffer(scratch.get());
+    }
+    FPropNames->Assign(Value);
+}
+
+// --- property events -------------------------------------------------------------------------------
+
+void TXoFormLocalizer::PropertyLocalizing(TPersistent* Obj, const String& PropName,
+                                          String& NewValue, bool& Allow) {
+    if (OnPropertyLocalizing) {
+        OnPropertyLocalizing(this, Obj, PropName, NewValue, Allow);
+    }
+}
+
+void TXoFormLocalizer::PropertyLocalized(TPersistent* Obj, const String& PropName,
+                                         const String& Value) {
+    if (OnPropertyLocalized) {
+        OnPropertyLocalized(this, Obj, PropName, Value);
+    }
+}
+
+void TXoFormLocalizer::PropertySaving(TPersistent* Obj, const String& PropName, String& NewValue,
+                                      bool& Allow) {
+    if (OnPropertySaving) {
+        OnPropertySaving(this, Obj, PropName, NewValue, Allow);
+    }
+}
+
+void TXoFormLocalizer::PropertySaved(TPersistent* Obj, const String& PropName,
+                                     const String& Value) {
+    if (OnPropertySaved) {
+        OnPropertySaved(this, Obj, PropName, Value);
+    }
+}
+
+// --- saving ------------------------------------------------------------------------------------------
+
+void TXoFormLocalizer::Save() {
+    // The base clears the source's current section: make it this form's own first.
+    if (Owner() != nullptr && Source() != nullptr) {
+        Source()->SetFormSection(Owner()->Name());
+    }
+    inherited::Save();
+    if (Owner() != nullptr) {
+        SaveAs(Owner()->Name());
+    }
+}
+
+void TXoFormLocalizer::SaveAs(const String& Section) {
+    if (Source() != nullptr && Source()->ActiveLanguage() >= 0 && Owner() != nullptr) {
+        InternalSave(Owner(), Owner(), nullptr, Section, FPropNames.get());
+    }
+}
+
+void TXoFormLocalizer::SaveToBuffer(TStrings* PropList) {
+    if (Owner() != nullptr && PropList != nullptr && PropList->Count() > 0) {
+        InternalSave(Owner(), Owner(), FOriginals.get(), Owner()->Name(), PropList);
+    }
+}
+
+void TXoFormLocalizer::SaveAllToBuffer() {
+    if (Owner() != nullptr) {
+        FOriginals->Clear();
+        SaveToBuffer(FPropNames.get());
+    }
+}
+
+void TXoFormLocalizer::InternalSave(TComponent* Component, TComponent* Root, TStrings* Buffer,
+                                    const String& Section, TStrings* PropList) {
+    TSaveContext context{Buffer, Section, PropList, TNameSet(FExcluded.get())};
+    DoInternalSave(Component, Root, context);
+}
+
+void TXoFormLocalizer::DoInternalSave(TComponent* Component, TComponent* Root,
+                                      TSaveContext& Context) {
+    if (Component == nullptr) {
+        return;
+    }
+    auto excluded = [&](const TComponent* c) {
+        return !Context.Excluded.Empty() && Context.Excluded.Contains(GetFullName(c, Root));
+    };
+    if (!excluded(Component)) {
+        DoSaveObject(Component, String(), Context);
+    }
+    // By index, re-reading the count: a handler may add or free components meanwhile.
+    for (int i = 0; i < Component->ComponentCount(); ++i) {
+        TComponent* x = Component->Components(i);
+        if (!excluded(x)) {
+            DoSaveObject(x, String(), Context);
+        }
+        if (IsFrame(x) && HasSaveOption(soIncludeFrames)) {
+            DoInternalSave(x, Root, Context);
+        }
+    }
+}
+
+void TXoFormLocalizer::SaveObject(TPersistent* Obj, TStrings* Buffer, const String& Section,
+                                  const String& Prefix, TStrings* PropList) {
+    TSaveContext context{Buffer, Section, PropList, TNameSet(nullptr)};
+    DoSaveObject(Obj, Prefix, context);
+}
+
+void TXoFormLocalizer::DoSaveObject(TPersistent* Obj, const String& Prefix,
+                                    TSaveContext& Context) {
+    TStrings* propList = Context.PropList;
+    if (Obj == nullptr || propList == nullptr) {
+        return;
+    }
+    for (int line = 0; line < propList->Count(); ++line) {
+        const String N = propList->Get(line);
+
+        // Follow the chain of dependencies; a chain that comes back to a name it passed is
+        // abandoned.
+        String P = N;
+        TPersistent* O = Obj;
+        if (FDependencies->Count() > 0 && FDependencies->IndexOfName(P) >= 0) {
+            std::unordered_set<String> passed{AnsiFoldCase(P)};
+            P = FDependencies->Values(P);
+            while (true) {
+                if (!passed.insert(AnsiFoldCase(P)).second) {
+                    P = N;
+                    break;
+                }
+                if (FDependencies->IndexOfName(P) < 0) {
+                    break;
+                }
+                P = FDependencies->Values(P);
+            }
+        }
+
+        // A redirected name may reach into sub-components: every segment before the last names a
+        // published property holding a component.
+        if (P != N) {
+            const size_t last = P.rfind('.');
+            if (last != String::npos) {
+                TPersistent* reached = Obj;
+                size_t start = 0;
+                while (reached != nullptr && start <= last) {
+                    const size_t dot = P.find('.', start);
+                    const String segment = P.substr(start, dot - start);
+                    start = dot + 1;
+                    const TPropInfo* prop = GetPropInfo(*reached, segment);
+                    reached = prop != nullptr && prop->Kind == tkClass
+                                  ? dynamic_cast<TComponent*>(GetObjectProp(*reached, *prop))
+                                  : nullptr;
+                }
+                if (reached != nullptr) {
+                    O = reached;
+                    P = P.substr(last + 1);
+                } else {
+                    O = Obj;
+                    P = N;
+                }
+            }
+        }
+
+        String V = ReadValue(O, P, Prefix, Context);
+        if (V.empty() && P != N && HasSaveOption(soIgnoreDependencyIfEmpty)) {
+            O = Obj;
+            P = N;
+            V = ReadValue(O, P, Prefix, Context);
+        }
+        if (Trim(V).empty() &&
+            (!HasSaveOption(soSaveEmpty) || GetPropInfo(*O, P) == nullptr)) {
+            continue;
+        }
+
+        const String path =
+            Prefix.empty() ? GetFullPropName(O, Owner(), P) : Prefix + "." + P;
+        if (path.empty()) {
+            continue;
+        }
+
+        if (Context.Buffer != nullptr) {
+            Context.Buffer->SetValues(path, GetEncodedString(V, kQuoteChar, kEscapeChar));
+            continue;
+        }
+        TXoCustomLanguageSource* source = Source();
+        if (source == nullptr) {
+            continue;
+        }
+        if (!Context.Section.empty()) {
+            source->SetFormSection(Context.Section);
+        } else if (Owner() != nullptr) {
+            source->SetFormSection(Owner()->Name());
+        }
+        bool allow = true;
+        PropertySaving(Obj, P, V, allow);
+        if (!allow) {
+            return;
+        }
+        source->SaveString(path, V);
+        PropertySaved(Obj, P, V);
+    }
+}
+
+String TXoFormLocalizer::ReadValue(TPersistent* O, const String& P, const String& Prefix,
+                                   TSaveContext& Context) {
+    const TPropInfo* prop = GetPropInfo(*O, P);
+    if (prop == nullptr || GetFullPropName(O, Owner(), P).empty()) {
+        return String();
+    }
+    if (IsStringKind(prop->Kind)) {
+        return GetStrProp(*O, *prop);
+    }
+    if (prop->Kind != tkClass) {
+        return String();
+    }
+    TObject* held = GetObjectProp(*O, *prop);
+    if (auto* strings = dynamic_cast<TStrings*>(held)) {
+        return strings->CommaText();
+    }
+    if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
+        return GetTreeNodesCaptions(nodes);
+    }
+    if (auto* columns = dynamic_cast<TListColumns*>(held)) {
+        return GetListColumnsCaptions(columns);
+    }
+    if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
+        return GetDBGridColumnsCaptions(gridColumns);
+    }
+    if (auto* collection = dynamic_cast<TCollection*>(held)) {
+        // Items are saved one by one under the holder's path. The form's own collections go
+        // without the form's name, which a path's first segment could never resolve.
+        String q = O == Owner() ? String() : GetFullName(O, Owner());
+        if (!Prefix.empty()) {
+            const bool ownName = Owner() != nullptr && q == Owner()->Name();
+            q = !q.empty() && !ownName ? Prefix + "." + q : Prefix;
+        }
+        if (!q.empty()) {
+            q += ".";
+        }
+        for (int i = 0; i < collection->Count(); ++i) {
+            DoSaveObject(collection->Items(i), q + Format("%s[%d]", P, i), Context);
+        }
+    }
+    return String();
+}
+
+// --- localizing --------------------------------------------------------------------------------------
+
+void TXoFormLocalizer::Localize() {
+    LocalizeAs(Owner() != nullptr ? Owner()->Name() : String());
+}
+
+void TXoFormLocalizer::LocalizeAs(const String& Section) {
+    TXoCustomLanguageSource* source = Source();
+    if (source == nullptr || source->ActiveLanguage() < 0 ||
+        source->ActiveLanguage() >= source->Languages()->Count()) {
+        ApplySettings(Owner(), DEFAULT_CHARSET, bdLeftToRight);
+        LoadAllFromBuffer();
+        return;
+    }
+    const TBiDiMode mode = source->ActiveSettings()->BiDiMode();
+    const TFontCharset charSet = source->ActiveSettings()->FontCharSet();
+    ApplySettings(Owner(), charSet, mode);
+
+    TOwned<TStringList> lines = MakeOwned<TStringList>();
+    source->SetFormSection(Section);
+    source->LoadStrings(lines.get());
+    const TNameSet excluded(FExcluded.get());
+    const TNameSet propNames(FPropNames.get());
+    for (int i = 0; i < lines->Count(); ++i) {
+        const String name = lines->Names(i);
+        if (excluded.Contains(name)) {
+            continue;
+        }
+        String propName = name;
+        TPersistent* object = ResolvePath(propName, propNames);
+        ApplyValue(object, propName, lines->Values(name), propNames);
+    }
+}
+
+TPersistent* TXoFormLocalizer::GetObject(String& Name) {
+    return ResolvePath(Name, TNameSet(FPropNames.get()));
+}
+
+TPersistent* TXoFormLocalizer::ResolvePath(String& Name, const TNameSet& PropNameSet) {
+    TComponent* owner = Owner();
+    if (Name.find('.') == String::npos) {
+        return owner;
+    }
+    TPersistent* current = owner;
+    // The first segment ends at "." or, for a collection of the form itself, at "[".
+    size_t separator = NextSeparator(Name);
+    while (separator != String::npos) {
+        const String segment = Name.substr(0, separator);
+        Name.erase(0, separator + 1);
+
+        TPersistent* found = nullptr;
+        if (auto* component = dynamic_cast<TComponent*>(current)) {
+            found = component->FindComponent(segment);
+        }
+        if (found == nullptr && current != nullptr && PropNameSet.Contains(segment)) {
+            const TPropInfo* prop = GetPropInfo(*current, segment);
+            if (prop != nullptr && prop->Kind == tkClass) {
+                TObject* held = GetObjectProp(*current, *prop);
+                if (auto* collection = dynamic_cast<TCollection*>(held)) {
+                    const size_t close = Name.find("].");
+                    if (close != String::npos) {
+                        int index = 0;
+                        if (!TryStrToInt(std::string_view(Name).substr(0, close), index) ||
+                            index < 0 || index >= collection->Count()) {
+                            Name.erase(0, close + 2);
+                            return nullptr;
+                        }
+                        Name.erase(0, close + 2);
+                        found = collection->Items(index);
+                    }
+                } else if (auto* persistent = dynamic_cast<TPersistent*>(held)) {
+                    found = persistent;
+                }
+            }
+        }
+        if (found == nullptr) {
+            return nullptr;
+        }
+        current = found;
+        separator = NextSeparator(Name);
+    }
+    return current == owner ? nullptr : current;
+}
+
+void TXoFormLocalizer::LocalizeObject(TPersistent* Obj, const String& PropName,
+                                      const String& Value, TStrings* PropList) {
+    if (PropList == nullptr) {
+        return;
+    }
+    ApplyValue(Obj, PropName, Value, TNameSet(PropList));
+}
+
+void TXoFormLocalizer::ApplyValue(TPersistent* Obj, const String& PropName, const String& Value,
+                                  const TNameSet& PropListSet) {
+    if (Obj == nullptr || !PropListSet.Contains(PropName)) {
+        return;
+    }
+    const TPropInfo* prop = GetPropInfo(*Obj, PropName);
+    if (prop == nullptr) {
+        return;
+    }
+    bool allow = true;
+    String newValue = Value;
+    PropertyLocalizing(Obj, PropName, newValue, allow);
+    if (!allow) {
+        return;
+    }
+    if (IsStringKind(prop->Kind)) {
+        if (HasSaveOption(soSaveEmpty) || !GetStrProp(*Obj, *prop).empty()) {
+            SetStrProp(*Obj, *prop, newValue);
+        }
+    } else if (prop->Kind == tkClass) {
+        TObject* held = GetObjectProp(*Obj, *prop);
+        if (auto* strings = dynamic_cast<TStrings*>(held)) {
+            SetStrings(strings, newValue);
+        } else if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
+            SetTreeNodesCaptions(nodes, newValue);
+        } else if (auto* columns = dynamic_cast<TListColumns*>(held)) {
+            SetListColumnsCaptions(columns, newValue);
+        } else if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
+            SetDBGridColumnsCaptions(gridColumns, newValue);
+        }
+    }
+    PropertyLocalized(Obj, PropName, newValue);
+}
+
+void TXoFormLocalizer::LoadFromBuffer(TStrings* PropList) {
+    if (Owner() == nullptr || PropList == nullptr || PropList->Count() == 0) {
+        return;
+    }
+    RestoreFromBuffer(TNameSet(PropList));
+}
+
+void TXoFormLocalizer::LoadAllFromBuffer() {
+    LoadFromBuffer(FPropNames.get());
+}
+
+void TXoFormLocalizer::RestoreFromBuffer(const TNameSet& PropListSet) {
+    // Deleting restored lines one by one would move the rest of the list each time; the lines
+    // that stay are collected instead and put back once, in their order. A handler that raises
+    // leaves the lines restored before it deleted, and its own line and those after it kept.
+    const int count = FOriginals->Count();
+    std::vector<String> lines;
+    lines.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        lines.push_back(FOriginals->Get(i));
+    }
+    std::vector<String> kept;
+    const TNameSet propNames(FPropNames.get());
+    auto putBack = [&](size_t from) {
+        TOwned<TStringList> rest = MakeOwned<TStringList>();
+        rest->BeginUpdate();
+        for (const String& line : kept) {
+            rest->Add(line);
+        }
+        for (size_t i = from; i < lines.size(); ++i) {
+            rest->Add(lines[i]);
+        }
+        rest->EndUpdate();
+        FOriginals->Assign(rest.get());
+    };
+    size_t i = 0;
+    try {
+        for (; i < lines.size(); ++i) {
+            const String& line = lines[i];
+            const size_t equals = line.find('=');
+            String name = equals == String::npos ? String() : line.substr(0, equals);
+            TPersistent* object = ResolvePath(name, propNames);
+            if (!PropListSet.Contains(name)) {
+                kept.push_back(line);
+                continue;
+            }
+            const std::string_view encoded =
+                equals == String::npos ? std::string_view() : std::string_view(line).substr(equals + 1);
+            ApplyValue(object, name, GetDecodedString(encoded, kQuoteChar, kEscapeChar),
+                       PropListSet);
+        }
+    } catch (...) {
+        putBack(i);
+        throw;
+    }
+    putBack(lines.size());
+}
+
+// --- language changes --------------------------------------------------------------------------------
+
+void TXoFormLocalizer::LanguageChanging(int LanguageIndex, bool& AllowChange) {
+    inherited::LanguageChanging(LanguageIndex, AllowChange);
+    const bool atOriginal = Source() == nullptr || Source()->ActiveLanguage() == -1;
+    if (atOriginal && LanguageIndex >= 0) {
+        SaveAllToBuffer();
+    }
+}
+
+void TXoFormLocalizer::LanguageChanged() {
+    if (Source() == nullptr || Source()->ActiveLanguage() == -1) {
+        LoadAllFromBuffer();
+    }
+    inherited::LanguageChanged();
+}
+
+// --- the settings pass -------------------------------------------------------------------------------
+
+namespace {
+
+void ApplyCharSet(TComponent* component, TFontCharset charSet) {
+    const TPropInfo* fontProp = GetPropInfo(*component, "Font");
+    if (fontProp == nullptr || fontProp->Kind != tkClass) {
+        return;
+    }
+    TObject* font = GetObjectProp(*component, *fontProp);
+    if (auto* f = dynamic_cast<TFont*>(font)) {
+        f->SetCharset(charSet);
+    }
+    const TPropInfo* parentFont = GetPropInfo(*component, "ParentFont");
+    if (parentFont != nullptr && parentFont->Kind == tkEnumeration && font != nullptr) {
+        SetOrdProp(*component, *parentFont, 0);
+    }
+}
+
+void ApplyBiDiMode(TComponent* component, TBiDiMode mode) {
+    const TPropInfo* bidiProp = GetPropInfo(*component, "BiDiMode");
+    if (bidiProp == nullptr || bidiProp->Kind != tkEnumeration) {
+        return;
+    }
+    SetOrdProp(*component, *bidiProp, mode);
+    const TPropInfo* parentBiDi = GetPropInfo(*component, "ParentBiDiMode");
+    if (parentBiDi != nullptr && parentBiDi->Kind == tkEnumeration) {
+        SetOrdProp(*component, *parentBiDi, 0);
+    }
+}
+
+} // namespace
+
+void TXoFormLocalizer::ApplySettings(TComponent* X, TFontCharset CharSet, TBiDiMode Mode) {
+    const bool designing = HasState(csDesigning);
+    if (!designing && X == Owner()) {
+        Screen()->HintFont()->SetCharset(CharSet);
+        if constexpr (kAllScreenFonts) {
+            Screen()->MenuFont()->SetCharset(CharSet);
+            Screen()->IconFont()->SetCharset(CharSet);
+        }
+    }
+    if (X == nullptr) {
+        return;
+    }
+    if (!(designing && X == Owner())) {
+        ApplyCharSet(X, CharSet);
+    }
+    ApplyBiDiMode(X, Mode);
+    for (int i = 0; i < X->ComponentCount(); ++i) {
+        TComponent* y = X->Components(i);
+        ApplyCharSet(y, CharSet);
+        ApplyBiDiMode(y, Mode);
+        if (IsFrame(y) && HasSaveOption(soIncludeFrames)) {
+            ApplySettings(y, CharSet, Mode);
+        }
+    }
+}
+
+} // namespace xo

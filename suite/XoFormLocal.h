@@ -1,0 +1,220 @@
+// The form localizer: the component placed on a form that saves the texts of the form's
+// components into the active language of a language source, and writes them back when the
+// application switches language.
+//
+// What it handles is configured by name: PropNames lists the published properties (Caption and
+// Hint by default); Excluded leaves out components when saving and single values when localizing;
+// Dependencies redirects a property name to another property, possibly of a sub-component (the
+// label of a labeled edit); SaveOptions tunes saving and frames.
+//
+// Values are named by property paths relative to the form:
+//     Caption                              a property of the form itself
+//     Button1.Caption                      a property of a component the form owns
+//     HeaderFrame.Button1.Caption          a component of a frame on the form
+//     StatusBar1.Panels[0].Text            an item of a collection (index from 0)
+//     StatusBar1.Panels[0].Sections[2].Text   an item of a collection held by an item
+//     Panels[0].Text                       an item of a collection of the form itself
+//     Edit1.SubLabel.Caption               a value reached through a dependency
+// A list-like value (a string list, a tree's nodes, a list view's columns, a data grid's column
+// titles) travels as one comma text: ListBox1.Items=One,"Two words",Three.
+//
+// Decisions of this implementation where the design leaves room:
+// - No line with an empty property path is ever written, to the source or to the buffer (an
+//   unnamed component, or an unnamed owner on its way to the form, cannot be addressed). With
+//   soSaveEmpty, an empty value is written only for a property the object publishes: a name in
+//   PropNames that an object lacks yields no line at all.
+// - The items of a collection property of the form itself are saved without the form's name
+//   (Panels[0].Text rather than Form1.Panels[0].Text), and a path whose first segment ends at "["
+//   resolves from the form, so that what is saved localizes and restores again.
+//
+// Ownership: the localizer owns its four string lists; they are never replaced, so a pointer
+// obtained from PropNames(), Originals(), Dependencies() or Excluded() stays valid for the
+// localizer's lifetime. It references its source without owning it (see TXoCustomLocalizer).
+//
+// Errors of the source (a read-only source refuses writes), of event handlers and of the platform
+// pass through to the caller; nothing is rolled back, and scratch lists are released.
+//
+// Variant: the runtime library built for the oldest release has no frame support (soIncludeFrames
+// is accepted and stored, but neither saving nor the settings pass descends into frames) and sets
+// the character set of the screen's hint font only. The compile-time setting XO_RUNTIME_VERSION
+// (4 to 7, 7 when undefined) selects this.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "suite/XoLocal.h"
+
+namespace xo {
+
+enum TXoSaveOption : std::uint8_t {
+    // Saving also writes a property whose text is empty or only blanks; localizing also writes
+    // into a string property whose current text is empty.
+    soSaveEmpty,
+    // When a dependency yields an empty text, the property's own value is saved instead.
+    soIgnoreDependencyIfEmpty,
+    // Saving, and the settings pass, descend into frames owned by the form.
+    soIncludeFrames,
+};
+// A set of save options: bit n for the option of ordinal n.
+using TXoSaveOptions = std::uint8_t;
+const TEnumInfo& XoSaveOptionEnum();
+
+inline constexpr TXoSaveOptions XoSaveOptionSet(std::initializer_list<TXoSaveOption> options) {
+    TXoSaveOptions set = 0;
+    for (TXoSaveOption o : options) {
+        set = static_cast<TXoSaveOptions>(set | (1u << o));
+    }
+    return set;
+}
+
+// TXoPropProcessingEvent and TXoPropProcessedEvent, the types of the four property events, are
+// declared with the suite's other event types in XoLocal.h. Sender is always the form localizer.
+
+class TXoFormLocalizer : public TXoCustomLocalizer {
+    XO_CLASS(TXoFormLocalizer, TXoCustomLocalizer)
+
+    // Raises EXoLocalError "Owner is not specified!" for a null owner, and "'%s' already contains
+    // instance of %s class!" (the owner's name, this class's name) when the owner already owns a
+    // form localizer of any class. Both checks run before anything is constructed, so the owner is
+    // unchanged after a refusal. PropNames starts as Caption and Hint; the other lists and
+    // SaveOptions start empty.
+    explicit TXoFormLocalizer(TComponent* AOwner);
+    ~TXoFormLocalizer() override;
+
+    // --- virtual operations, in slot order ---
+
+    // LocalizeAs with the owner's name.
+    void Localize() override;
+    // Selects the owner's section, lets the base clear it when ClearBeforeSave is set, then
+    // SaveAs with the owner's name.
+    void Save() override;
+    // Leaving the original language for a language: the buffer of originals is replaced by the
+    // form's current texts (after the inherited event). The flag is not consulted.
+    void LanguageChanging(int LanguageIndex, bool& AllowChange) override;
+    // Back at the original language (or without a source): the buffered originals are restored,
+    // then the inherited event.
+    void LanguageChanged() override;
+    // Each raises the event of the same name when it is assigned, with this localizer as Sender.
+    virtual void PropertyLocalizing(TPersistent* Obj, const String& PropName, String& NewValue,
+                                    bool& Allow);
+    virtual void PropertyLocalized(TPersistent* Obj, const String& PropName, const String& Value);
+    virtual void PropertySaving(TPersistent* Obj, const String& PropName, String& NewValue,
+                                bool& Allow);
+    virtual void PropertySaved(TPersistent* Obj, const String& PropName, const String& Value);
+    // With a source showing a language (0 <= ActiveLanguage < Languages count): the settings pass
+    // with the language's reading order and character set, then every Name=Value line of the
+    // section is resolved (GetObject) and applied (LocalizeObject), except lines whose path is in
+    // Excluded; a name that occurs twice applies the value of its first line both times.
+    // Otherwise: the settings pass with left-to-right reading and the default character set, then
+    // LoadAllFromBuffer.
+    virtual void LocalizeAs(const String& Section);
+    // With a source at a language other than the original and an owner: InternalSave of the form
+    // into the source, in the named section (the owner's name when empty). Nothing otherwise.
+    virtual void SaveAs(const String& Section);
+
+    // --- configuration ---
+
+    // Copies the binding, ClearBeforeSave and the change handlers (the base), then from another
+    // form localizer: PropNames through SetPropNames, plain copies of Originals, Dependencies and
+    // Excluded (nothing is localized), SaveOptions and the four property events. Other classes
+    // raise the platform's conversion error.
+    void Assign(TPersistent* Source) override;
+
+    TStrings* PropNames() const { return FPropNames.get(); }
+    // A null list does nothing. While a language is shown, names leaving the list get their
+    // original values back from the buffer (LoadFromBuffer) and names joining it have their
+    // current, original values added to the buffer (SaveToBuffer); then the lines are copied.
+    // Newly named properties are localized by the next Localize, not by this call.
+    void SetPropNames(TStrings* Value);
+    // The buffer of originals: one line per value, property path=encoded value.
+    TStrings* Originals() const { return FOriginals.get(); }
+    // Copies the lines; a null list raises the platform's conversion error.
+    void SetOriginals(TStrings* Value);
+    // Lines PropName=Path: the value saved for PropName is taken from Path instead.
+    TStrings* Dependencies() const { return FDependencies.get(); }
+    // Copies the lines (a null list raises the conversion error), then localizes again at once.
+    void SetDependencies(TStrings* Value);
+    // Full names of components left out of saving, and property paths not localized.
+    TStrings* Excluded() const { return FExcluded.get(); }
+    // Copies the lines (a null list raises the conversion error), then localizes again at once.
+    void SetExcluded(TStrings* Value);
+    TXoSaveOptions SaveOptions() const { return FSaveOptions; }
+    void SetSaveOptions(TXoSaveOptions Value) { FSaveOptions = Value; }
+    bool HasSaveOption(TXoSaveOption Option) const { return (FSaveOptions & (1u << Option)) != 0; }
+
+    // --- saving: building blocks of SaveAs and of the buffer ---
+
+    // With an owner and a non-empty list: InternalSave of the form into Originals.
+    void SaveToBuffer(TStrings* PropList);
+    // With an owner: clears Originals, then SaveToBuffer(PropNames).
+    void SaveAllToBuffer();
+    // The walk: Component itself and then each component it owns, in index order, unless its full
+    // name relative to Root is in Excluded; frames are descended into with soIncludeFrames (the
+    // frame's own values are then saved a second time, identically). Components owned by other
+    // components are reached only through dependencies. A null Buffer writes to the source, in
+    // Section; a list receives encoded values and no event is raised.
+    void InternalSave(TComponent* Component, TComponent* Root, TStrings* Buffer,
+                      const String& Section, TStrings* PropList);
+    // Saves the properties of one object named in PropList, following Dependencies; Prefix names
+    // a collection item's path ("StatusBar1.Panels[0]") and is empty for a component. Towards the
+    // source each value passes PropertySaving (which may change it, or refuse it and with it the
+    // rest of this object's values) and PropertySaved.
+    void SaveObject(TPersistent* Obj, TStrings* Buffer, const String& Section,
+                    const String& Prefix, TStrings* PropList);
+
+    // --- localizing ---
+
+    // Resolves a property path to the object holding the property and leaves the property name
+    // in Name. A path without a dot names the form. Each segment is first an owned component,
+    // then, when named in PropNames, a published property holding a persistent object or a
+    // collection (followed by "[index]."). Answers null for anything that does not resolve (Name
+    // then holds what was left of the path) and for a dotted path that ends at the form.
+    TPersistent* GetObject(String& Name);
+    // Applies one value: nothing when Obj or PropList is null, PropName is not in PropList, or Obj
+    // does not publish it; otherwise PropertyLocalizing (which may refuse or change the value), the
+    // write (a string property keeps an empty text unless soSaveEmpty; list-like properties take
+    // the comma text; other kinds are left alone), and PropertyLocalized.
+    void LocalizeObject(TPersistent* Obj, const String& PropName, const String& Value,
+                        TStrings* PropList);
+    // Restores the buffered values of the properties named in PropList and deletes their lines,
+    // also those whose object no longer resolves; other lines stay, in order.
+    void LoadFromBuffer(TStrings* PropList);
+    // LoadFromBuffer(PropNames).
+    void LoadAllFromBuffer();
+
+    // --- events ---
+    TXoPropProcessingEvent OnPropertyLocalizing;
+    TXoPropProcessedEvent OnPropertyLocalized;
+    TXoPropProcessedEvent OnPropertySaved;
+    TXoPropProcessingEvent OnPropertySaving;
+
+protected:
+    // For descendants: the owner checks name ActualClass in their message.
+    TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualClass);
+
+private:
+    class TNameSet;
+    struct TSaveContext;
+
+    void DoInternalSave(TComponent* Component, TComponent* Root, TSaveContext& Context);
+    void DoSaveObject(TPersistent* Obj, const String& Prefix, TSaveContext& Context);
+    String ReadValue(TPersistent* O, const String& P, const String& Prefix,
+                     TSaveContext& Context);
+    TPersistent* ResolvePath(String& Name, const TNameSet& PropNameSet);
+    void ApplyValue(TPersistent* Obj, const String& PropName, const String& Value,
+                    const TNameSet& PropListSet);
+    void RestoreFromBuffer(const TNameSet& PropListSet);
+    void ApplySettings(TComponent* X, TFontCharset CharSet, TBiDiMode Mode);
+
+    TOwned<TStringList> FPropNames;
+    TOwned<TStringList> FOriginals;
+    TOwned<TStringList> FDependencies;
+    TOwned<TStringList> FExcluded;
+    TXoSaveOptions FSaveOptions = 0;
+};
+
+// Registers this unit's component classes for form files. Idempotent.
+void RegisterXoFormLocalClasses();
+
+} // namespace xo

@@ -1,0 +1,214 @@
+#include "suite/XoLocalSource.h"
+
+#include "suite/XoLocalUtils.h"
+
+#include <unordered_map>
+
+namespace xo {
+
+namespace {
+
+constexpr char kQuoteChar = '"';
+constexpr char kEscapeChar = '#';
+
+// Closes an update bracket of a list also when filling it raises.
+class TUpdateScope {
+public:
+    explicit TUpdateScope(TStrings& strings)
+        : FStrings(strings) {
+        FStrings.BeginUpdate();
+    }
+    ~TUpdateScope() { FStrings.EndUpdate(); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+    TStrings& FStrings;
+};
+
+} // namespace
+
+// --- TXoLanguageFile -----------------------------------------------------------------------------
+
+XO_PUBLISH(TXoLanguageFile) {}
+
+String TXoLanguageFile::ReadString(const String& Section, const String& Ident,
+                                   const String& Default) const {
+    return GetDecodedString(inherited::ReadString(Section, Ident, Default), kQuoteChar,
+                            kEscapeChar);
+}
+
+void TXoLanguageFile::WriteString(const String& Section, const String& Ident, const String& Value) {
+    inherited::WriteString(Section, Ident, GetEncodedString(Value, kQuoteChar, kEscapeChar));
+    UpdateFile();
+}
+
+void TXoLanguageFile::ReadSectionValues(const String& Section, TStrings* Strings) const {
+    if (Strings == nullptr) {
+        return;
+    }
+    TStringList names;
+    ReadSection(Section, &names);
+    const int count = names.Count();
+    if (count == 0) {
+        return;
+    }
+    if (Strings->Count() != 0) {
+        // Lines already there may be rewritten or deleted by name; only the list knows where.
+        for (int i = 0; i < count; ++i) {
+            const String name = names.Strings(i);
+            Strings->SetValues(name, ReadString(Section, name, String()));
+        }
+        return;
+    }
+    // Into an empty list, writing by name reduces to this: every name's value is that of its first
+    // entry, so a name is either never given a line (empty value) or given one at its first
+    // occurrence and rewritten at each later one. Remembering where each name went replaces the
+    // list's look-up by name, which costs a scan per name in a plain TStrings and in a sorted list.
+    TUpdateScope update(*Strings);
+    std::unordered_map<String, int> lineOf;
+    lineOf.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const String name = names.Strings(i);
+        const String value = ReadString(Section, name, String());
+        if (value.empty()) {
+            continue;
+        }
+        String line;
+        line.reserve(name.size() + 1 + value.size());
+        line.append(name).append(1, '=').append(value);
+        auto [it, fresh] = lineOf.try_emplace(AnsiFoldCase(name), -1);
+        if (fresh) {
+            it->second = Strings->Add(line);
+        } else {
+            // As a write by name would: a sorted list refuses the rewrite with its EListError.
+            Strings->Put(it->second, line);
+        }
+    }
+}
+
+void TXoLanguageFile::EraseSection(const String& Section) {
+    inherited::EraseSection(Section);
+    UpdateFile();
+}
+
+// --- TXoLanguageSource ---------------------------------------------------------------------------
+
+XO_PUBLISH(TXoLanguageSource) {
+    using B = TXoCustomLanguageSource;
+    TXoSourcePublisher<TXoLanguageSource> x(p);
+    x.About().ActiveLanguage().ActiveSettings();
+    p.Str("DefaultFileExt", &TXoLanguageSource::DefaultFileExt,
+          &TXoLanguageSource::SetDefaultFileExt);
+    x.Languages().OriginalName();
+    p.Bool("SortSections", &TXoLanguageSource::SortSections, &TXoLanguageSource::SetSortSections,
+           false);
+    x.Event("OnLanguageChanging", &B::OnLanguageChanging)
+        .Event("OnLanguageChanged", &B::OnLanguageChanged)
+        .Version();
+}
+
+void TXoLanguageSource::OpenLanguage() {
+    inherited::OpenLanguage();
+    CloseLanguage();
+    if (ActiveLanguage() >= 0) {
+        FActiveFile = MakeOwned<TXoLanguageFile>(GetLanguageFile(ActiveLanguage()));
+    }
+}
+
+void TXoLanguageSource::CloseLanguage() {
+    inherited::CloseLanguage();
+    FActiveFile.reset();
+}
+
+String TXoLanguageSource::LoadString(const String& StringName, const String& Default) {
+    String result = inherited::LoadString(StringName, Default);
+    if (FActiveFile && !StringName.empty()) {
+        result = FActiveFile->ReadString(GetFormSection(), StringName, Default);
+    }
+    return result;
+}
+
+void TXoLanguageSource::SaveString(const String& StringName, const String& Value) {
+    inherited::SaveString(StringName, Value);
+    if (FActiveFile && !StringName.empty()) {
+        FActiveFile->WriteString(GetFormSection(), StringName, Value);
+    }
+}
+
+void TXoLanguageSource::LoadStrings(TStrings* Strings) {
+    inherited::LoadStrings(Strings);
+    if (Strings == nullptr || !FActiveFile) {
+        return;
+    }
+    Strings->Clear();
+    FActiveFile->ReadSectionValues(GetFormSection(), Strings);
+    if (FSortSections) {
+        if (auto* list = dynamic_cast<TStringList*>(Strings)) {
+            list->Sort();
+        }
+    }
+}
+
+void TXoLanguageSource::SaveStrings(TStrings* Strings) {
+    inherited::SaveStrings(Strings);
+    if (Strings == nullptr || !FActiveFile) {
+        return;
+    }
+    if (FSortSections) {
+        if (auto* list = dynamic_cast<TStringList*>(Strings)) {
+            list->Sort();
+        }
+    }
+    // Each line is written with the value of the first line of its name (as Values answers);
+    // finding those first lines once keeps the loop free of a scan per line.
+    const int count = Strings->Count();
+    std::vector<String> names(static_cast<size_t>(count));
+    std::unordered_map<String, String> firstValue;
+    for (int i = 0; i < count; ++i) {
+        const String line = Strings->Strings(i);
+        const size_t eq = line.find('=');
+        if (eq == String::npos) {
+            continue; // no name: Values finds no line for it
+        }
+        names[static_cast<size_t>(i)] = line.substr(0, eq);
+        firstValue.try_emplace(AnsiFoldCase(names[static_cast<size_t>(i)]), line.substr(eq + 1));
+    }
+    for (int i = 0; i < count; ++i) {
+        const String& name = names[static_cast<size_t>(i)];
+        auto it = firstValue.find(AnsiFoldCase(name));
+        FActiveFile->WriteString(GetFormSection(), name,
+                                 it == firstValue.end() ? String() : it->second);
+    }
+}
+
+void TXoLanguageSource::Clear() {
+    inherited::Clear();
+    if (!FActiveFile) {
+        return;
+    }
+    const String section = GetFormSection();
+    if (!section.empty()) {
+        FActiveFile->EraseSection(section);
+    }
+}
+
+void TXoLanguageSource::ClearAll() {
+    inherited::ClearAll();
+    if (FActiveFile) {
+        FActiveFile->Clear();
+    }
+}
+
+void TXoLanguageSource::Assign(TPersistent* Source) {
+    inherited::Assign(Source);
+    if (auto* other = dynamic_cast<TXoLanguageSource*>(Source)) {
+        FSortSections = other->FSortSections;
+    }
+}
+
+void RegisterXoLocalSourceClasses() {
+    RegisterClass(TXoLanguageSource::StaticClass());
+}
+
+} // namespace xo

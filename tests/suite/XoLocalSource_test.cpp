@@ -1,0 +1,659 @@
+#include "suite/XoLocalSource.h"
+#include "suite/XoLocalUserSource.h"
+#include "suite/XoLocalUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace xo;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(XO_TEST_DATA_DIR) / "lng";
+
+using TLines = std::vector<String>;
+
+String ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    return String(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out) << "cannot write " << path;
+}
+
+// Lines joined with CR LF after each, as the files are written.
+String FileOf(std::initializer_list<std::string_view> lines) {
+    String text;
+    for (std::string_view line : lines) {
+        text.append(line).append("\r\n");
+    }
+    return text;
+}
+
+TLines Lines(const TStrings& strings) {
+    TLines lines;
+    for (int i = 0; i < strings.Count(); ++i) {
+        lines.push_back(strings.Strings(i));
+    }
+    return lines;
+}
+
+template <class E, class F> String MessageOf(F action) {
+    try {
+        action();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return "<nothing raised>";
+}
+
+unsigned ModeOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// Root passes every permission check, so a fault that rests on permission bits is shown under the
+// identity of an ordinary user: while this lives, the process acts on files as user "nobody", to
+// whom the test's folder is handed first. Outside root nothing changes.
+class TAsOrdinaryUser {
+public:
+    explicit TAsOrdinaryUser(const fs::path& folder) {
+        if (::geteuid() != 0) {
+            FActive = true;
+            return;
+        }
+        constexpr uid_t kNobody = 65534;
+        bool handed = ::chown(folder.c_str(), kNobody, kNobody) == 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            handed = handed && ::lchown(entry.path().c_str(), kNobody, kNobody) == 0;
+        }
+        FSwitched = handed && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+        FActive = FSwitched;
+    }
+    ~TAsOrdinaryUser() {
+        if (FSwitched) {
+            (void)!::seteuid(0);
+            (void)!::setegid(0);
+        }
+    }
+    TAsOrdinaryUser(const TAsOrdinaryUser&) = delete;
+    TAsOrdinaryUser& operator=(const TAsOrdinaryUser&) = delete;
+
+    // False when root could not take another identity here.
+    bool Active() const { return FActive; }
+
+private:
+    bool FActive = false;
+    bool FSwitched = false;
+};
+
+// A folder of its own per test, the current directory while the test runs (names in Languages are
+// relative to it), and a language source without owner over three languages in it.
+class LanguageFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        String pattern = (fs::path(::testing::TempDir()) / "xo_lng_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        Dir = pattern;
+        OldDir = fs::current_path();
+        fs::current_path(Dir);
+        fs::create_directory(Dir / "Languages");
+        Source = MakeOwned<TXoLanguageSource>(nullptr);
+        Source->Languages()->Add("Dutch=Languages\\dutch.lng");
+        Source->Languages()->Add("German=Languages\\german.lng");
+        Source->Languages()->Add("Russian=Languages\\russian.lng");
+    }
+    void TearDown() override {
+        Source.reset();
+        fs::current_path(OldDir);
+        std::error_code ignored;
+        fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const auto& entry : fs::recursive_directory_iterator(Dir, ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(Dir, ignored);
+    }
+
+    // The file of a language, by the name in Languages.
+    fs::path FileOfLanguage(int index) const {
+        return Dir / NormalizePath(Source->GetLanguageFile(index));
+    }
+    // Puts a copy of a data file where language `index` is kept.
+    void InstallData(const String& name, int index) const {
+        fs::copy_file(kData / name, FileOfLanguage(index));
+    }
+    // Opens a language in the form section "fmMain".
+    void Open(int index) const {
+        Source->SetActiveLanguage(index);
+        Source->SetFormSection("fmMain");
+    }
+    TLines LoadSection() const {
+        TStringList list;
+        Source->LoadStrings(&list);
+        return Lines(list);
+    }
+
+    fs::path Dir;
+    fs::path OldDir;
+    TOwned<TXoLanguageSource> Source;
+};
+
+// --- Golden files
+// ---------------------------------------------------------------------------------
+
+TEST_F(LanguageFiles, SavingPartOfAFormAndTheCharacterSetWritesTheExampleFile) {
+    Open(2);
+    TStringList items;
+    items.SetCommaText(R"("String 1","String 2","String 3")");
+    Source->SaveString("tbuLanguage.Hint", "Select language");
+    Source->SaveString("laSampleCombo.Caption", "Sample combo box");
+    Source->SaveString("cbSample.Items", items.CommaText());
+    Source->SaveString("stSample.Caption", "This is a sample text\r\nThis is another sample text");
+    Source->ActiveSettings()->SetFontCharSet(204);
+
+    EXPECT_EQ(ReadBytes(FileOfLanguage(2)), ReadBytes(kData / "example.expected.lng"));
+    EXPECT_EQ(Source->GetFormSection(), "fmMain"); // the settings put the section back
+    EXPECT_EQ(Source->ActiveSettings()->FontCharSet(), 204);
+}
+
+TEST_F(LanguageFiles, AMissingFileOpensEmptyAndTheFirstWriteCreatesIt) {
+    Open(0);
+    ASSERT_NE(Source->ActiveFile(), nullptr);
+    EXPECT_EQ(LoadSection(), TLines{});
+    EXPECT_EQ(Source->LoadString("tbuLanguage.Hint", "Kies"), "Kies");
+    EXPECT_FALSE(fs::exists(FileOfLanguage(0)));
+
+    Source->SaveString("tbuLanguage.Hint", "Select language");
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)),
+              "[fmMain]\r\ntbuLanguage.Hint=\"Select language\"\r\n\r\n");
+}
+
+TEST_F(LanguageFiles, WritingANameAgainReplacesItsLineInPlace) {
+    Open(0);
+    Source->SaveString("a.Caption", "1");
+    Source->SaveString("b.Caption", "2");
+    Source->SaveString("c.Caption", "3");
+    Source->SaveString("B.CAPTION", "two");
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), FileOf({"[fmMain]", R"(a.Caption="1")",
+                                                    R"(B.CAPTION="two")", R"(c.Caption="3")", ""}));
+}
+
+TEST_F(LanguageFiles, AValueWithLineBreakTabAndQuotesIsOneLineOnDisk) {
+    Open(0);
+    const String value = "He said \"hi\"\r\n\tand left";
+    Source->SaveString("meNote.Lines", value);
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)),
+              FileOf({"[fmMain]", R"(meNote.Lines="He said ""hi"""#13#10#9"and left")", ""}));
+    EXPECT_EQ(Source->LoadString("meNote.Lines", ""), value);
+    EXPECT_EQ(LoadSection(), TLines{"meNote.Lines=" + value});
+
+    // Read again from disk, not only from memory.
+    Source->SetActiveLanguage(-1);
+    Open(0);
+    EXPECT_EQ(Source->LoadString("meNote.Lines", ""), value);
+}
+
+TEST_F(LanguageFiles, AHandWrittenFileIsReadAsTheTranslatorMeantAndWrittenBackByTheRules) {
+    InstallData("handwritten.lng", 0);
+    Open(0);
+
+    // Upper-case header and names match; unquoted values read as they stand; an empty value and a
+    // line without "=" give no line, and a name written twice gives one, with the value of its
+    // first line and the spelling of its last; comments, blank lines, the line before the first
+    // header and everything after the NUL byte are not there.
+    EXPECT_EQ(LoadSection(), (TLines{"LATITLE.CAPTION=Titel", "CAPTION=Voorbeeld",
+                                     "laHint.Hint=Eerste regel\r\ntweede regel"}));
+    EXPECT_EQ(Source->LoadString("laTitle.Caption", "-"), "Titel");
+    EXPECT_EQ(Source->LoadString("btnOK.Caption", "OK"), "");
+    EXPECT_EQ(Source->LoadString("laOld.Caption", "-"), "-");
+    EXPECT_EQ(Source->ActiveSettings()->FontCharSet(), 238);
+    EXPECT_EQ(Source->ActiveSettings()->BiDiMode(), bdLeftToRight);
+    Source->SetFormSection("Ignored");
+    EXPECT_EQ(Source->LoadString("after", "none"), "none");
+
+    // A write renames the line it replaces to the spelling of the write and quotes the value;
+    // the header keeps its spelling, the rest of the file keeps its lines.
+    Source->SetFormSection("fmMain");
+    Source->SaveString("laTitle.Caption", "Titel!");
+    Source->SaveString("Caption", "Voorbeeld");
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), ReadBytes(kData / "handwritten.expected.lng"));
+}
+
+TEST_F(LanguageFiles, EveryKindOfLineEndReadsTheSame) {
+    for (std::string_view end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(String(end)));
+        String text;
+        for (std::string_view line : {"[fmMain]", "a.Caption=\"x\"", "", "b.Caption=y"}) {
+            text.append(line).append(end);
+        }
+        WriteBytes(FileOfLanguage(1), text);
+        Open(1);
+        EXPECT_EQ(LoadSection(), (TLines{"a.Caption=x", "b.Caption=y"}));
+        Source->SaveString("c.Caption", "z");
+        EXPECT_EQ(ReadBytes(FileOfLanguage(1)),
+                  FileOf({"[fmMain]", R"(a.Caption="x")", "b.Caption=y", R"(c.Caption="z")", ""}));
+        Source->SetActiveLanguage(-1);
+        fs::remove(FileOfLanguage(1));
+    }
+}
+
+// --- Loading a section
+// ----------------------------------------------------------------------------
+
+// The loading rule as a chain of writes by name: every name of the section, in order, set to the
+// decoded value of its first entry. The source's own loading must give the same lines.
+void LoadByName(const TXoLanguageFile& file, const String& section, TStrings& strings) {
+    TStringList names;
+    file.ReadSection(section, &names);
+    for (int i = 0; i < names.Count(); ++i) {
+        strings.SetValues(names.Strings(i), file.ReadString(section, names.Strings(i), ""));
+    }
+}
+
+// A list of the plain TStrings kind, without the indexes of TStringList.
+class TPlainStrings : public TStrings {
+public:
+    int Count() const override { return static_cast<int>(FLines.size()); }
+    String Get(int index) const override { return FLines.at(static_cast<size_t>(index)); }
+    void Put(int index, const String& text) override {
+        FLines.at(static_cast<size_t>(index)) = text;
+    }
+    TObject* GetObject(int) const override { return nullptr; }
+    void PutObject(int, TObject*) override {}
+    void InsertItem(int index, const String& text, TObject*) override {
+        FLines.insert(FLines.begin() + index, text);
+    }
+    void Delete(int index) override { FLines.erase(FLines.begin() + index); }
+    void Clear() override { FLines.clear(); }
+
+private:
+    TLines FLines;
+};
+
+TEST(LanguageFileSection, LoadingGivesWhatWritingEachNameWouldGive) {
+    TXoLanguageFile file("");
+    file.SetText(FileOf({
+        "[fmMain]",
+        R"(b.Caption="B")",
+        "no equals sign",
+        R"(a.Caption=plain)",
+        R"(e.Caption="")",
+        R"(B.CAPTION="second b, never read")",
+        R"(=value of the empty name)",
+        R"(Ä.Hint="umlaut")",
+        R"(ä.HINT="")",
+        R"(c.Caption="C"#13#10"c")",
+        R"(b.caption="")",
+        "[Other]",
+        "x=1",
+    }));
+    struct TCase {
+        const char* Name;
+        TLines Before;
+        bool Sorted;
+    };
+    const TCase cases[] = {
+        {"empty list", {}, false},
+        {"lines already there",
+         {"e.Caption=old", "x=keep", "A.CAPTION=old a", "e.caption=2nd"},
+         false},
+        {"empty sorted list", {}, true},
+        {"sorted list with lines", {"x=keep"}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStringList expected;
+        TStringList actual;
+        for (TStringList* list : {&expected, &actual}) {
+            for (const String& line : c.Before) {
+                list->Add(line);
+            }
+            list->SetSorted(c.Sorted);
+        }
+        String expectedError = MessageOf<EListError>([&] { LoadByName(file, "FMMAIN", expected); });
+        String actualError =
+            MessageOf<EListError>([&] { file.ReadSectionValues("FMMAIN", &actual); });
+        EXPECT_EQ(actualError, expectedError);
+        EXPECT_EQ(Lines(actual), Lines(expected));
+    }
+    // The unsorted result, spelled out.
+    TStringList list;
+    file.ReadSectionValues("fmMain", &list);
+    // A line without "=" counts as the empty name, which here has a value of its own.
+    EXPECT_EQ(Lines(list), (TLines{"b.caption=B", "=value of the empty name", "a.Caption=plain",
+                                   "ä.HINT=umlaut", "c.Caption=C\r\nc"}));
+
+    TPlainStrings plain;
+    file.ReadSectionValues("fmMain", &plain);
+    EXPECT_EQ(Lines(plain), Lines(list));
+    file.ReadSectionValues("missing", &plain);
+    file.ReadSectionValues("fmMain", nullptr);
+    EXPECT_EQ(Lines(plain), Lines(list));
+}
+
+TEST_F(LanguageFiles, LoadingReplacesTheCallersLinesAndSkipsEmptyValues) {
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", R"(a.Caption="")", R"(b.Caption="B")"}));
+    Open(0);
+    TStringList list;
+    list.Add("stale=line");
+    Source->LoadStrings(&list);
+    EXPECT_EQ(Lines(list), TLines{"b.Caption=B"});
+    EXPECT_EQ(Source->LoadString("a.Caption", "default"), "");
+
+    // At the original language the list is left to the handler.
+    Source->SetActiveLanguage(-1);
+    Source->LoadStrings(&list);
+    EXPECT_EQ(Lines(list), TLines{"b.Caption=B"});
+}
+
+TEST_F(LanguageFiles, SortSectionsOrdersLoadedAndSavedSectionsOnlyWhenSet) {
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", "b=2", "A=1", "c=3"}));
+    for (bool sort : {false, true}) {
+        SCOPED_TRACE(sort);
+        Source->SetSortSections(sort);
+        Open(0);
+        EXPECT_EQ(LoadSection(),
+                  sort ? (TLines{"A=1", "b=2", "c=3"}) : (TLines{"b=2", "A=1", "c=3"}));
+
+        TStringList list;
+        list.Add("z=26");
+        list.Add("Y=25");
+        Source->SetFormSection(sort ? "sorted" : "unsorted");
+        Source->SaveStrings(&list);
+        // The caller's own list is reordered before it is written.
+        const TLines written = sort ? (TLines{"Y=25", "z=26"}) : (TLines{"z=26", "Y=25"});
+        EXPECT_EQ(Lines(list), written);
+        TStringList names;
+        Source->ActiveFile()->ReadSection(Source->GetFormSection(), &names);
+        EXPECT_EQ(Lines(names), sort ? (TLines{"Y", "z"}) : (TLines{"z", "Y"}));
+        Source->SetActiveLanguage(-1);
+    }
+}
+
+TEST_F(LanguageFiles, SavingAListWritesEachLineWithTheValueOfItsNamesFirstLine) {
+    Open(0);
+    TStringList list;
+    list.Add("a=1");
+    list.Add("A=2");
+    list.Add("abc");
+    list.Add("b=");
+    Source->SaveStrings(&list);
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)),
+              FileOf({"[fmMain]", R"(A="1")", R"(="")", R"(b="")", ""}));
+    Source->SaveStrings(nullptr);
+}
+
+// --- Names and sections
+// ---------------------------------------------------------------------------
+
+TEST_F(LanguageFiles, EmptyNamesAreNotLookedUpNorWritten) {
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", R"(="from the file")"}));
+    Open(0);
+    Source->OnLoadString = [](TObject*, const String&, String& value) { value = "handler"; };
+    EXPECT_EQ(Source->LoadString("", "default"), "handler");
+    EXPECT_EQ(Source->LoadString("missing", "\"quoted\" default"), "quoted");
+    Source->SaveString("", "nothing");
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), FileOf({"[fmMain]", R"(="from the file")"}));
+}
+
+TEST_F(LanguageFiles, AnEmptyFormSectionIsWrittenAsEmptyHeaderButNeverCleared) {
+    Source->SetActiveLanguage(0);
+    Source->SaveString("Caption", "x");
+    const String written = FileOf({"[]", R"(Caption="x")", ""});
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), written);
+    Source->Clear();
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), written);
+    EXPECT_EQ(Source->LoadString("Caption", ""), "x");
+}
+
+TEST_F(LanguageFiles, ClearErasesTheSectionAndCreatesAMissingFileEmpty) {
+    Open(1);
+    Source->Clear();
+    ASSERT_TRUE(fs::exists(FileOfLanguage(1)));
+    EXPECT_EQ(fs::file_size(FileOfLanguage(1)), 0u);
+
+    Source->SaveString("a", "1");
+    Source->SetFormSection("fmAbout");
+    Source->SaveString("b", "2");
+    Source->SetFormSection("FMMAIN");
+    Source->Clear();
+    EXPECT_EQ(ReadBytes(FileOfLanguage(1)), FileOf({"[fmAbout]", R"(b="2")", ""}));
+}
+
+TEST_F(LanguageFiles, ClearAllEmptiesOnlyMemoryUntilTheNextWrite) {
+    const String before = FileOf({"[fmMain]", R"(a="1")", "", "[fmAbout]", R"(b="2")", ""});
+    WriteBytes(FileOfLanguage(0), before);
+    Open(0);
+    Source->ClearAll();
+    EXPECT_EQ(LoadSection(), TLines{});
+    Source->SetActiveLanguage(-1);
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), before);
+
+    Open(0);
+    EXPECT_EQ(LoadSection(), TLines{"a=1"});
+    Source->ClearAll();
+    Source->SaveString("c", "3");
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), FileOf({"[fmMain]", R"(c="3")", ""}));
+}
+
+TEST_F(LanguageFiles, EachOpeningReadsTheFileAgain) {
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", "a=old"}));
+    Open(0);
+    EXPECT_EQ(Source->LoadString("a", ""), "old");
+    Source->SetActiveLanguage(1);
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", "a=new"}));
+    EXPECT_EQ(Source->LoadString("a", "none"), "none");
+    Open(0);
+    EXPECT_EQ(Source->LoadString("a", ""), "new");
+
+    // The name is asked for at every opening, so a handler can move the files.
+    fs::create_directory(Dir / "other");
+    WriteBytes(Dir / "other" / "dutch.lng", FileOf({"[fmMain]", "a=moved"}));
+    Source->OnGetLanguageFile = [](TObject*, String& name) { name = "other/dutch.lng"; };
+    Source->SetActiveLanguage(1);
+    Open(0);
+    EXPECT_EQ(Source->LoadString("a", ""), "moved");
+}
+
+TEST_F(LanguageFiles, OpeningAndClosingFollowTheActiveLanguage) {
+    std::vector<String> events;
+    Source->OnLanguageOpen = [&](TObject*) { events.push_back("open"); };
+    Source->OnLanguageClose = [&](TObject*) { events.push_back("close"); };
+    EXPECT_EQ(Source->ActiveFile(), nullptr);
+    Source->SetActiveLanguage(0);
+    ASSERT_NE(Source->ActiveFile(), nullptr);
+    EXPECT_EQ(Source->ActiveFile()->FileName(), "Languages\\dutch.lng");
+    Source->SetActiveLanguage(2);
+    EXPECT_EQ(Source->ActiveFile()->FileName(), "Languages\\russian.lng");
+    Source->SetActiveLanguage(-1);
+    EXPECT_EQ(Source->ActiveFile(), nullptr);
+    // Opening closes whatever is still open, itself announced as a closing.
+    EXPECT_EQ(events, (std::vector<String>{"open", "close", "close", "open", "close", "close"}));
+    EXPECT_FALSE(Source->GetReadOnly());
+
+    // Destruction closes the open language; nothing is written on the way.
+    Source->SetActiveLanguage(1);
+    events.clear();
+    Source.reset();
+    EXPECT_EQ(events, std::vector<String>{"close"});
+    EXPECT_FALSE(fs::exists(Dir / "Languages" / "german.lng"));
+}
+
+TEST_F(LanguageFiles, AnEmptyFileNameOpensEmptyAndRefusesEveryWrite) {
+    Source->Languages()->Add("Nameless=");
+    Open(3);
+    ASSERT_NE(Source->ActiveFile(), nullptr);
+    EXPECT_EQ(LoadSection(), TLines{});
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { Source->SaveString("a", "1"); }),
+              "Cannot create file ");
+    EXPECT_EQ(Source->LoadString("a", ""), "1"); // kept in memory
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { Source->Clear(); }), "Cannot create file ");
+    EXPECT_EQ(Source->LoadString("a", "erased"), "erased");
+}
+
+TEST_F(LanguageFiles, AssignCopiesTheSettingsButNoFile) {
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", "a=1"}));
+    Open(0);
+    Source->SetSortSections(true);
+    Source->SetDefaultFileExt("txt");
+
+    auto copy = MakeOwned<TXoLanguageSource>(nullptr);
+    copy->Assign(Source.get());
+    EXPECT_TRUE(copy->SortSections());
+    EXPECT_EQ(copy->DefaultFileExt(), "txt");
+    EXPECT_EQ(Lines(*copy->Languages()), Lines(*Source->Languages()));
+    EXPECT_EQ(copy->ActiveLanguage(), 0);
+    EXPECT_EQ(copy->ActiveFile(), nullptr);
+    EXPECT_EQ(copy->LoadString("a", "not open"), "not open");
+
+    // From a source of another kind only the base state comes over.
+    auto user = MakeOwned<TXoUserLanguageSource>(nullptr);
+    copy->Assign(user.get());
+    EXPECT_TRUE(copy->SortSections());
+    EXPECT_EQ(copy->DefaultFileExt(), "txt");
+    EXPECT_EQ(copy->Languages()->Count(), 0);
+}
+
+TEST(LanguageSourceClass, IsPublishedForFormFiles) {
+    RegisterXoLocalClasses();
+    const TClassInfo* info = FindClass("TXoLanguageSource");
+    ASSERT_EQ(info, &TXoLanguageSource::StaticClass());
+    TLines names;
+    for (const TPropInfo* prop : info->Properties()) {
+        names.push_back(prop->Name);
+    }
+    EXPECT_EQ(names, (TLines{"Name", "Tag", "About", "ActiveLanguage", "ActiveSettings",
+                             "DefaultFileExt", "Languages", "OriginalName", "SortSections",
+                             "OnLanguageChanging", "OnLanguageChanged", "_Version"}));
+
+    auto source = MakeOwned<TXoLanguageSource>(nullptr);
+    auto stored = [&](const char* name) { return GetPropInfo(*source, name)->IsStored(*source); };
+    EXPECT_TRUE(stored("DefaultFileExt"));
+    EXPECT_FALSE(stored("SortSections"));
+    EXPECT_FALSE(stored("ActiveLanguage"));
+    EXPECT_FALSE(stored("About"));
+    EXPECT_FALSE(stored("_Version"));
+    SetOrdProp(*source, *GetPropInfo(*source, "SortSections"), 1);
+    EXPECT_TRUE(source->SortSections());
+    EXPECT_TRUE(stored("SortSections"));
+    EXPECT_EQ(GetStrProp(*source, *GetPropInfo(*source, "DefaultFileExt")), "lng");
+}
+
+// --- Faults
+// ---------------------------------------------------------------------------------------
+
+// Asserts that `write` raises "Cannot create file <name>" and leaves the file as it was.
+template <class F>
+void ExpectCreateErrorKeeping(const fs::path& file, const String& name, F write) {
+    const String before = ReadBytes(file);
+    EXPECT_EQ(MessageOf<EFCreateError>(write), "Cannot create file " + name);
+    EXPECT_EQ(ReadBytes(file), before);
+}
+
+TEST_F(LanguageFiles, AFailedWriteIntoAMissingFolderKeepsTheOldFileAndTheChange) {
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", R"(a="1")", ""}));
+    Open(0);
+    // The folder goes away while the language is open.
+    fs::rename(Dir / "Languages", Dir / "Moved");
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { Source->SaveString("a", "changed"); }),
+              "Cannot create file Languages\\dutch.lng");
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { Source->Clear(); }),
+              "Cannot create file Languages\\dutch.lng");
+    EXPECT_FALSE(fs::exists(Dir / "Languages"));
+    EXPECT_EQ(ReadBytes(Dir / "Moved" / "dutch.lng"), FileOf({"[fmMain]", R"(a="1")", ""}));
+
+    // Back in place, the next write stores every change made since.
+    fs::rename(Dir / "Moved", Dir / "Languages");
+    Source->SetFormSection("fmAbout");
+    Source->SaveString("b", "2");
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), FileOf({"[fmAbout]", R"(b="2")", ""}));
+}
+
+TEST_F(LanguageFiles, AFailedWriteOfAReadOnlyFileKeepsItAndItsPermissions) {
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", R"(a="1")", ""}));
+    fs::permissions(FileOfLanguage(0), fs::perms::owner_read | fs::perms::group_read);
+    Open(0);
+    ExpectCreateErrorKeeping(FileOfLanguage(0), "Languages\\dutch.lng",
+                             [&] { Source->SaveString("a", "2"); });
+
+    fs::permissions(FileOfLanguage(0), static_cast<fs::perms>(0640));
+    Source->SaveString("b", "3");
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), FileOf({"[fmMain]", R"(a="2")", R"(b="3")", ""}));
+    EXPECT_EQ(ModeOf(FileOfLanguage(0)), 0640u);
+    // Only the file itself is in the folder: no temporary file stayed behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "Languages"), fs::directory_iterator()),
+              1);
+}
+
+TEST_F(LanguageFiles, AFailedWriteIntoAReadOnlyFolderKeepsTheOldFileAndTheChanges) {
+    const String old = FileOf({"[fmMain]", R"(a="1")", ""});
+    WriteBytes(FileOfLanguage(0), old);
+    TAsOrdinaryUser user(Dir);
+    if (!user.Active()) {
+        GTEST_SKIP() << "root cannot act as an ordinary user here";
+    }
+    Open(0);
+    fs::permissions(Dir / "Languages", static_cast<fs::perms>(0555));
+    ExpectCreateErrorKeeping(FileOfLanguage(0), "Languages\\dutch.lng",
+                             [&] { Source->SaveString("a", "2"); });
+    // SaveStrings stops at the first line that cannot be written.
+    TStringList list;
+    list.Add("b=3");
+    list.Add("c=4");
+    ExpectCreateErrorKeeping(FileOfLanguage(0), "Languages\\dutch.lng",
+                             [&] { Source->SaveStrings(&list); });
+    ExpectCreateErrorKeeping(FileOfLanguage(0), "Languages\\dutch.lng", [&] { Source->Clear(); });
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), old);
+
+    fs::permissions(Dir / "Languages", static_cast<fs::perms>(0755));
+    Source->SetFormSection("fmAbout");
+    Source->SaveString("d", "5");
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), FileOf({"[fmAbout]", R"(d="5")", ""}));
+
+    // Without the Clear: the line written before the failure is kept, the one after it is not.
+    WriteBytes(FileOfLanguage(1), old);
+    Open(1);
+    fs::permissions(Dir / "Languages", static_cast<fs::perms>(0555));
+    EXPECT_NE(MessageOf<EFCreateError>([&] { Source->SaveStrings(&list); }), "<nothing raised>");
+    fs::permissions(Dir / "Languages", static_cast<fs::perms>(0755));
+    Source->SaveString("d", "5");
+    EXPECT_EQ(ReadBytes(FileOfLanguage(1)),
+              FileOf({"[fmMain]", R"(a="1")", R"(b="3")", R"(d="5")", ""}));
+}
+
+TEST_F(LanguageFiles, AnUnreadableFileRaisesAndLeavesNoFileOpen) {
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", "a=1"}));
+    fs::create_directory(FileOfLanguage(1)); // a folder where the file should be
+    WriteBytes(FileOfLanguage(2), FileOf({"[fmMain]", "a=3"}));
+    fs::permissions(FileOfLanguage(2), fs::perms::none);
+
+    Open(0);
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { Source->SetActiveLanguage(1); }),
+              "Cannot open file Languages\\german.lng");
+    EXPECT_EQ(Source->ActiveFile(), nullptr);
+    EXPECT_EQ(Source->ActiveLanguage(), 1);
+    EXPECT_EQ(Source->LoadString("a", "none"), "none");
+
+    TAsOrdinaryUser user(Dir);
+    if (!user.Active()) {
+        GTEST_SKIP() << "root cannot act as an ordinary user here";
+    }
+    Open(0);
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { Source->SetActiveLanguage(2); }),
+              "Cannot open file Languages\\russian.lng");
+    EXPECT_EQ(Source->ActiveFile(), nullptr);
+    EXPECT_EQ(Source->ActiveLanguage(), 2);
+}
+
+} // namespace
