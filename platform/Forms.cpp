@@ -13,15 +13,6 @@ namespace xo {
 
 using namespace controls_detail;
 
-namespace {
-
-TFormResourceLoader& Loader() {
-    static TFormResourceLoader loader = nullptr;
-    return loader;
-}
-
-} // namespace
-
 const TEnumInfo& FormBorderStyleEnum() {
     static const TEnumInfo info("TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable",
                                                      "bsDialog", "bsToolWindow", "bsSizeToolWin"});
@@ -40,14 +31,6 @@ const TEnumInfo& PositionEnum() {
                                  "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
                                  "poMainFormCenter", "poOwnerFormCenter"});
     return info;
-}
-
-void SetFormResourceLoader(TFormResourceLoader loader) {
-    Loader() = loader;
-}
-
-TFormResourceLoader GetFormResourceLoader() {
-    return Loader();
 }
 
 // --- TCustomForm -------------------------------------------------------------------------------
@@ -70,9 +53,6 @@ TCustomForm::~TCustomForm() {
 
 void TCustomForm::AfterConstruction() {
     TWinControl::AfterConstruction();
-    if (Loader() != nullptr) {
-        Loader()(*this);
-    }
     DoCreate();
 }
 
@@ -536,8 +516,9 @@ void TApplication::Run() {
     }
     if (TView* view = AttachedView()) {
         view->RunLoop();
-    } else {
-        ProcessMessages();
+        return;
+    }
+    while (!FTerminated && RunPosted()) {
     }
 }
 
@@ -549,15 +530,22 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ProcessMessages() {
-    while (!FPosted.empty() && !FTerminated) {
-        std::function<void()> action = std::move(FPosted.front());
-        FPosted.pop_front();
-        try {
-            action();
-        } catch (...) {
-            HandleException(this);
-        }
+    while (RunPosted()) {
     }
+}
+
+bool TApplication::RunPosted() {
+    if (FPosted.empty()) {
+        return false;
+    }
+    std::function<void()> action = std::move(FPosted.front());
+    FPosted.pop_front();
+    try {
+        action();
+    } catch (...) {
+        HandleException(this);
+    }
+    return true;
 }
 
 void TApplication::Post(std::function<void()> action) {

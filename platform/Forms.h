@@ -57,22 +57,14 @@ enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
-class TCustomForm;
-
-// Reads the form resource of the form's class into the form, if there is one; true when it read
-// one. The form-file unit installs it, so that a form created by class (Create<T>, CreateForm, the
-// class registry's factory) is built from its resource before its OnCreate fires.
-using TFormResourceLoader = bool (*)(TCustomForm& form);
-void SetFormResourceLoader(TFormResourceLoader loader);
-TFormResourceLoader GetFormResourceLoader();
-
 class TCustomForm : public TWinControl {
     XO_CLASS(TCustomForm, TWinControl)
 
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
-    // Reads the form resource through the installed loader, if any, then fires OnCreate
-    // (DoCreate). A form reader that fills a form object itself calls DoCreate when it is done.
+    // Fires OnCreate (DoCreate) once the form is complete: a form class whose constructor reads
+    // its form resource has its components and handlers by then. A form filled by a reader after
+    // its construction gets DoCreate from whoever read it.
     void AfterConstruction() override;
     // Fires OnDestroy while the form is still whole.
     void BeforeDestruction() override;
@@ -254,14 +246,14 @@ class TApplication : public TComponent {
     TCustomForm* MainForm() const { return FMainForm; }
 
     // Shows the main form and runs the event loop until Terminate: the view's loop, or headless
-    // the posted actions until none is left.
+    // the posted actions until none is left or one of them terminates the application.
     void Run();
     // Ends Run (closing the main form does this too).
     void Terminate();
     bool Terminated() const { return FTerminated; }
 
-    // Runs the posted actions in order, also those posted meanwhile, until none is left or the
-    // application terminates. An exception of an action goes to HandleException.
+    // Runs the posted actions in order, also those posted meanwhile, until none is left. An
+    // exception of an action goes to HandleException.
     void ProcessMessages();
     // Queues an action for the event loop.
     void Post(std::function<void()> action);
@@ -278,6 +270,7 @@ class TApplication : public TComponent {
 
 private:
     void Created(TComponent* instance);
+    bool RunPosted();
 
     String FTitle;
     TCustomForm* FMainForm = nullptr;
