@@ -1,7 +1,8 @@
-// The form reader on arbitrary bytes. It either raises a platform error, having freed what it
-// built, or builds a tree; then the text written from that tree must read back into a tree that
-// writes the same text.
+// The form reader on arbitrary bytes, with the test classes and the control model registered. It
+// either raises a platform error, having freed what it built, or builds a tree; then the text
+// written from that tree must read back into a tree that writes the same text.
 #include "platform/FormFiles.h"
+#include "platform/Forms.h"
 #include "tests/platform/FormFilesFixture.h"
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (fixture::RegisterFixtureClasses(), true);
+    static const bool registered =
+        (fixture::RegisterFixtureClasses(), xo::RegisterControlClasses(), true);
     (void)registered;
 
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -104,6 +104,9 @@ class TTreeNodes : public TPersistent {
 
     // Copies the whole tree of another TTreeNodes; anything else goes to TPersistent.
     void Assign(TPersistent* source) override;
+    // Form files store the tree as Nodes: each node's text, followed by the list of its children
+    // when it has any (defined with the form files, FormFiles.cpp).
+    void DefineProperties(TFiler& filer) override;
 
     // Changes wait for the outermost EndUpdate to be reported.
     void BeginUpdate();

@@ -1,6 +1,8 @@
 #include "platform/FormFiles.h"
 
 #include "platform/Collections.h"
+#include "platform/ComCtrls.h"
+#include "platform/Forms.h"
 #include "platform/Strings.h"
 
 #include <algorithm>
@@ -144,6 +146,23 @@ bool IsReferenceProperty(const TPropInfo& prop) {
     return prop.PropClass() != nullptr && prop.PropClass()->InheritsFrom(TComponent::StaticClass());
 }
 
+// Components the reader creates are built from the text being read, not from a form text embedded
+// for their class: while the reader constructs one, the form loader stands aside.
+int gReaderConstructing = 0;
+
+// What a form's construction calls (TCustomForm::AfterConstruction) before it fires OnCreate.
+bool LoadFormResource(TCustomForm& form) {
+    if (gReaderConstructing > 0) {
+        return false;
+    }
+    const TFormResource* resource = FindFormResource(form.ClassType());
+    if (resource == nullptr) {
+        return false;
+    }
+    ReadComponentFromText(&form, resource->Text, resource->SourceName);
+    return true;
+}
+
 // --- Reader ----------------------------------------------------------------------------------
 
 class TFormReader {
@@ -231,7 +250,17 @@ private:
             FailAt(node.ClassLine, node.ClassColumn,
                    Format("Class %s cannot be created from a form file", node.ClassName));
         }
-        return Guard(node.Line, node.Column, [&] { return info->Factory()(owner); });
+        return Guard(node.Line, node.Column, [&] {
+            ++gReaderConstructing;
+            try {
+                TComponent* component = info->Factory()(owner);
+                --gReaderConstructing;
+                return component;
+            } catch (...) {
+                --gReaderConstructing;
+                throw;
+            }
+        });
     }
 
     // The properties of a component, then the components nested in it.
@@ -739,6 +768,7 @@ void RegisterFormResource(std::string_view className, std::string_view text,
                           std::string_view sourceName) {
     Resources()[LowerCase(className)] =
         TFormResource{String(className), String(text), String(sourceName)};
+    SetFormResourceLoader(&LoadFormResource);
 }
 
 const TFormResource* FindFormResource(std::string_view className) {
@@ -769,6 +799,82 @@ TComponent* ReadComponentResource(std::string_view className) {
         throw EResNotFound("Resource %s not found", String(className));
     }
     return ReadComponentFromText(nullptr, resource->Text, resource->SourceName);
+}
+
+// --- Tree nodes ------------------------------------------------------------------------------
+
+namespace {
+
+// Checks a level of Nodes before anything changes: texts, each optionally followed by the list
+// of its children.
+void CheckNodeLevel(const TFormValue& level) {
+    if (level.Kind != TValueKind::List) {
+        level.Fail(Format("Property Nodes expects a list, not %s", ValueKindName(level.Kind)));
+    }
+    bool afterText = false;
+    for (const TFormValue& item : level.Items) {
+        if (item.Kind == TValueKind::String) {
+            afterText = true;
+        } else if (item.Kind == TValueKind::List && afterText) {
+            CheckNodeLevel(item);
+            afterText = false;
+        } else if (item.Kind == TValueKind::List) {
+            item.Fail("A list of child nodes must follow the text of their node");
+        } else {
+            item.Fail(
+                Format("Property Nodes expects node texts, not %s", ValueKindName(item.Kind)));
+        }
+    }
+}
+
+void AddNodeLevel(TTreeNodes& nodes, TTreeNode* parent, const TFormValue& level) {
+    TTreeNode* last = nullptr;
+    for (const TFormValue& item : level.Items) {
+        if (item.Kind == TValueKind::String) {
+            last = nodes.AddChild(parent, item.Text);
+        } else {
+            AddNodeLevel(nodes, last, item);
+        }
+    }
+}
+
+// One walk in absolute order (every node before its children): a node's children go into a list
+// right after its text, one level deeper.
+TFormValue NodesValue(const TTreeNodes& nodes) {
+    TFormValue top = TFormValue::OfList({});
+    std::vector<std::vector<TFormValue>*> levels{&top.Items};
+    for (int i = 0; i < nodes.Count(); ++i) {
+        const TTreeNode* node = nodes.Item(i);
+        levels.resize(static_cast<size_t>(node->Level()) + 1);
+        std::vector<TFormValue>& level = *levels.back();
+        level.push_back(TFormValue::OfString(node->Text()));
+        if (node->HasChildren()) {
+            level.push_back(TFormValue::OfList({}));
+            levels.push_back(&level.back().Items);
+        }
+    }
+    return top;
+}
+
+} // namespace
+
+void TTreeNodes::DefineProperties(TFiler& filer) {
+    TPersistent::DefineProperties(filer);
+    filer.DefineProperty(
+        "Nodes",
+        [this](const TFormValue& value) {
+            CheckNodeLevel(value);
+            BeginUpdate();
+            try {
+                Clear();
+                AddNodeLevel(*this, nullptr, value);
+            } catch (...) {
+                EndUpdate();
+                throw;
+            }
+            EndUpdate();
+        },
+        [this] { return NodesValue(*this); }, Count() > 0);
 }
 
 } // namespace xo
