@@ -48,7 +48,7 @@ bool IsFrame(const TComponent* component) {
     return kFrameSupport && Is<TCustomFrame>(component);
 }
 
-// Position of the first "." or "[" in text from `from` on, npos when neither occurs.
+// Position of the first "." or "[" in text, npos when neither occurs.
 size_t NextSeparator(const String& text) {
     return text.find_first_of(".[");
 }

@@ -178,7 +178,10 @@ class TXoFormLocalizer : public TXoCustomLocalizer {
     void LocalizeObject(TPersistent* Obj, const String& PropName, const String& Value,
                         TStrings* PropList);
     // Restores the buffered values of the properties named in PropList and deletes their lines,
-    // also those whose object no longer resolves; other lines stay, in order.
+    // also those whose object no longer resolves; other lines stay, in order. Values are written
+    // as LocalizeObject writes them, so a string property that a language emptied stays empty
+    // unless soSaveEmpty is set. The buffer is read as it was when the call began and rewritten
+    // once at the end (or where an error interrupts), so the call is linear in its length.
     void LoadFromBuffer(TStrings* PropList);
     // LoadFromBuffer(PropNames).
     void LoadAllFromBuffer();
