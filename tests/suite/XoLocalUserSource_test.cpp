@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FormFiles.h"
 #include "suite/XoLocalUtils.h"
 
 using namespace xo;
@@ -387,6 +388,85 @@ TEST(UserSourceAlone, IsRegisteredForFormFiles) {
     ASSERT_NE(info->Factory(), nullptr);
     TOwned<TComponent> made(info->Factory()(nullptr));
     EXPECT_TRUE(Is<TXoUserLanguageSource>(made.get()));
+}
+
+// A form whose methods its form file binds to the sixteen events; each counts its calls.
+class TUserForm : public TComponent {
+    XO_CLASS(TUserForm, TComponent)
+
+    explicit TUserForm(TComponent* owner) : TComponent(owner) {}
+
+    void Notify(TObject*) { ++Calls; }
+    void Changing(TObject*, int, bool&) { ++Calls; }
+    void GetBiDi(TObject*, TBiDiMode&) { ++Calls; }
+    void SetBiDi(TObject*, TBiDiMode) { ++Calls; }
+    void GetCharSet(TObject*, TFontCharset&) { ++Calls; }
+    void SetCharSet(TObject*, TFontCharset) { ++Calls; }
+    void GetSection(TObject*, String&) { ++Calls; }
+    void SetSection(TObject*, const String&) { ++Calls; }
+    void LoadText(TObject*, const String&, String&) { ++Calls; }
+    void SaveText(TObject*, const String&, const String&) { ++Calls; }
+    void Lines(TObject*, TStrings*) { ++Calls; }
+
+    int Calls = 0;
+};
+
+XO_PUBLISH(TUserForm) {
+    p.Method<void(TObject*)>("Notify", &TUserForm::Notify);
+    p.Method<void(TObject*, int, bool&)>("Changing", &TUserForm::Changing);
+    p.Method<void(TObject*, TBiDiMode&)>("GetBiDi", &TUserForm::GetBiDi);
+    p.Method<void(TObject*, TBiDiMode)>("SetBiDi", &TUserForm::SetBiDi);
+    p.Method<void(TObject*, TFontCharset&)>("GetCharSet", &TUserForm::GetCharSet);
+    p.Method<void(TObject*, TFontCharset)>("SetCharSet", &TUserForm::SetCharSet);
+    p.Method<void(TObject*, String&)>("GetSection", &TUserForm::GetSection);
+    p.Method<void(TObject*, const String&)>("SetSection", &TUserForm::SetSection);
+    p.Method<void(TObject*, const String&, String&)>("LoadText", &TUserForm::LoadText);
+    p.Method<void(TObject*, const String&, const String&)>("SaveText", &TUserForm::SaveText);
+    p.Method<void(TObject*, TStrings*)>("Lines", &TUserForm::Lines);
+}
+
+TEST(UserSourceAlone, AFormFileBindsEveryEventAndLoadsAtTheOriginalLanguageSilently) {
+    RegisterXoLocalClasses();
+    RegisterClass(TUserForm::StaticClass());
+    const String text = "object fmUser: TUserForm\n"
+                        "  object LangSource: TXoUserLanguageSource\n"
+                        "    Languages.Strings = (\n"
+                        "      'English=UserFiles\\english.lst'\n"
+                        "      'Dutch=UserFiles\\dutch.lst')\n"
+                        "    OnClear = Notify\n"
+                        "    OnClearAll = Notify\n"
+                        "    OnGetBiDiMode = GetBiDi\n"
+                        "    OnGetFontCharSet = GetCharSet\n"
+                        "    OnGetFormSection = GetSection\n"
+                        "    OnLanguageChanged = Notify\n"
+                        "    OnLanguageChanging = Changing\n"
+                        "    OnLanguageClose = Notify\n"
+                        "    OnLanguageOpen = Notify\n"
+                        "    OnLoadString = LoadText\n"
+                        "    OnLoadStrings = Lines\n"
+                        "    OnSaveString = SaveText\n"
+                        "    OnSaveStrings = Lines\n"
+                        "    OnSetBiDiMode = SetBiDi\n"
+                        "    OnSetFontCharSet = SetCharSet\n"
+                        "    OnSetFormSection = SetSection\n"
+                        "  end\n"
+                        "end\n";
+    TOwned<TComponent> read(ReadComponentFromText(nullptr, text, "fmUser.xfm"));
+    auto* form = dynamic_cast<TUserForm*>(read.get());
+    ASSERT_NE(form, nullptr);
+    auto* source = dynamic_cast<TXoUserLanguageSource*>(form->FindComponent("LangSource"));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(form->Calls, 0);
+    EXPECT_EQ(source->ActiveLanguage(), -1);
+    EXPECT_EQ(source->Languages()->Count(), 2);
+
+    String written = WriteComponentToText(form);
+    std::erase(written, '\r');
+    EXPECT_EQ(written, text);
+
+    // Loading armed the notifications: the first switch raises changing, open and changed.
+    source->SetActiveLanguage(1);
+    EXPECT_EQ(form->Calls, 3);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FormFiles.h"
 #include "suite/XoLocalUtils.h"
 
 using namespace xo;
@@ -21,6 +22,9 @@ struct TLog {
     }
     TLines Take() { return std::exchange(Lines, {}); }
 };
+
+// The log of the running test; components that a form file creates record into it.
+TLog* CurrentLog = nullptr;
 
 template <class E, class F>
 std::string MessageOf(F action) {
@@ -75,7 +79,7 @@ class TRecSource : public TXoCustomLanguageSource {
         Rec("%s clear %s", Name(), Section);
     }
 
-    TLog* Log = nullptr;
+    TLog* Log = CurrentLog;
     bool ReadOnly = false;
     int Opened = -1;
     String Section;
@@ -132,7 +136,7 @@ class TRecLocalizer : public TXoCustomLocalizer {
         inherited::LanguageChanged();
     }
 
-    TLog* Log = nullptr;
+    TLog* Log = CurrentLog;
     TNotifyEvent OnLocalize;
 
 private:
@@ -154,6 +158,7 @@ XO_PUBLISH(TRecLocalizer) {
 class Core : public ::testing::Test {
 protected:
     void SetUp() override {
+        CurrentLog = &Log;
         Form.reset(Create<TComponent>(nullptr));
         Form->SetName("fmMain");
         S1 = NewSource("S1", {"English=Languages\\english.lng", "Dutch=Languages\\dutch.lng",
@@ -163,6 +168,10 @@ protected:
         L1->SetSource(S1);
         L2->SetSource(S1);
         Log.Take();
+    }
+    void TearDown() override {
+        Form.reset();
+        CurrentLog = nullptr;
     }
 
     TRecSource* NewSource(const String& name, std::initializer_list<const char*> languages,
@@ -1024,6 +1033,139 @@ TEST_F(Core, PublishedPropertiesLeaveOutWhatIsNotStored) {
     const TPropInfo* about = GetPropInfo(*S1, "About");
     SetStrProp(*S1, *about, "written");
     EXPECT_EQ(GetStrProp(*S1, *about), "");
+}
+
+// --- Form files -------------------------------------------------------------------------------------
+
+// A form whose methods form files bind to its source's change events.
+class TLangForm : public TComponent {
+    XO_CLASS(TLangForm, TComponent)
+
+    explicit TLangForm(TComponent* owner) : TComponent(owner) {}
+    void LangChanging(TObject*, int index, bool&) {
+        CurrentLog->Add("form OnLanguageChanging %d", index);
+    }
+    void LangChanged(TObject*) { CurrentLog->Add("form OnLanguageChanged"); }
+};
+
+XO_PUBLISH(TLangForm) {
+    p.Method<void(TObject*, int, bool&)>("LangChanging", &TLangForm::LangChanging);
+    p.Method<void(TObject*)>("LangChanged", &TLangForm::LangChanged);
+}
+
+class Streaming : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterClasses({&TLangForm::StaticClass(), &TRecSource::StaticClass(),
+                         &TRecLocalizer::StaticClass()});
+    }
+    void SetUp() override { CurrentLog = &Log; }
+    void TearDown() override { CurrentLog = nullptr; }
+
+    TLog Log;
+};
+
+// A written form text with its CR LF line ends as plain line feeds.
+String Written(TComponent* root) {
+    String text = WriteComponentToText(root);
+    std::erase(text, '\r');
+    return text;
+}
+
+String LangFormText(int languages, bool localizerFirst) {
+    String source = "  object S1: TRecSource\n"
+                    "    ActiveLanguage = 2\n"
+                    "    Languages.Strings = (";
+    for (int i = 0; i < languages; ++i) {
+        source += Format("\n      'Language%d=%d'", i, i);
+    }
+    source += ")\n"
+              "    OnLanguageChanging = LangChanging\n"
+              "    OnLanguageChanged = LangChanged\n"
+              "  end\n";
+    const String localizer = "  object L1: TRecLocalizer\n"
+                             "    Source = S1\n"
+                             "  end\n";
+    return "object fmLang: TLangForm\n" + (localizerFirst ? localizer + source : source + localizer) +
+           "end\n";
+}
+
+TEST_F(Streaming, AStreamedLanguageIsOpenedAndLocalizedWithoutAChangeEvent) {
+    struct TCase {
+        int Languages;
+        bool LocalizerFirst;
+        int Active;
+        TLines Loading;
+        TLines SwitchTo1; // armed after an applied index; a dropped one leaves the first silent
+    };
+    const TCase cases[] = {
+        {5, false, 2,
+         {"S1 open 2", "L1 changing 2 none", "L1 changed S1", "L1 localize S1@2"},
+         {"S1 close 2", "L1 changing 1 S1", "form OnLanguageChanging 1", "S1 open 1",
+          "L1 localize S1@1", "L1 changed S1", "form OnLanguageChanged"}},
+        {5, true, 2, {"S1 open 2", "L1 localize S1@2"}, {}},
+        {2, false, -1, {}, {"S1 open 1", "L1 localize S1@1"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Format("%d languages, localizer %s", c.Languages,
+                            c.LocalizerFirst ? "first" : "last"));
+        TOwned<TComponent> form(
+            ReadComponentFromText(nullptr, LangFormText(c.Languages, c.LocalizerFirst), "L.xfm"));
+        auto* source = dynamic_cast<TRecSource*>(form->FindComponent("S1"));
+        auto* localizer = dynamic_cast<TRecLocalizer*>(form->FindComponent("L1"));
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(localizer, nullptr);
+        EXPECT_EQ(Log.Take(), c.Loading);
+        EXPECT_EQ(source->ActiveLanguage(), c.Active);
+        EXPECT_EQ(localizer->Source(), source);
+        EXPECT_EQ(source->LocalizerCount(), 1);
+        if (!c.SwitchTo1.empty()) {
+            source->SetActiveLanguage(1);
+            EXPECT_EQ(Log.Take(), c.SwitchTo1);
+        }
+        form.reset();
+        Log.Take();
+    }
+}
+
+TEST_F(Streaming, TheWriterLeavesOutWhatIsNotStoredAndReadingIgnoresTheSettings) {
+    TOwned<TComponent> form(Create<TLangForm>(nullptr));
+    form->SetName("fmLang");
+    auto* source = Create<TRecSource>(form.get());
+    source->SetName("S1");
+    source->Languages()->Add("English=en");
+    source->Languages()->Add("Dutch=nl");
+    source->Storage["General Settings/BiDiMode"] = "1";
+    auto* localizer = Create<TRecLocalizer>(form.get());
+    localizer->SetName("L1");
+    localizer->SetSource(source);
+    const String atOriginal = "object fmLang: TLangForm\n"
+                              "  object S1: TRecSource\n"
+                              "    ActiveSettings.BiDiMode = bdLeftToRight\n"
+                              "    ActiveSettings.FontCharSet = 1\n"
+                              "    Languages.Strings = (\n"
+                              "      'English=en'\n"
+                              "      'Dutch=nl')\n"
+                              "    OriginalName = 'Original'\n"
+                              "  end\n"
+                              "  object L1: TRecLocalizer\n"
+                              "    Source = S1\n"
+                              "  end\n"
+                              "end\n";
+    EXPECT_EQ(Written(form.get()), atOriginal);
+
+    source->SetActiveLanguage(1);
+    const String atDutch = Written(form.get());
+    EXPECT_NE(atDutch.find("    ActiveLanguage = 1\n    ActiveSettings.BiDiMode = bdRightToLeft\n"),
+              String::npos)
+        << atDutch;
+
+    TOwned<TComponent> copy(ReadComponentFromText(nullptr, atDutch, "L.xfm"));
+    auto* copied = dynamic_cast<TRecSource*>(copy->FindComponent("S1"));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->ActiveLanguage(), 1);
+    copied->SetActiveLanguage(-1);
+    EXPECT_EQ(copied->ActiveSettings()->BiDiMode(), bdLeftToRight);
 }
 
 } // namespace
