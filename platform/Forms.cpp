@@ -13,6 +13,23 @@ namespace xo {
 
 using namespace controls_detail;
 
+namespace {
+
+TFormResourceLoader& Loader() {
+    static TFormResourceLoader loader = nullptr;
+    return loader;
+}
+
+} // namespace
+
+void SetFormResourceLoader(TFormResourceLoader loader) {
+    Loader() = loader;
+}
+
+TFormResourceLoader GetFormResourceLoader() {
+    return Loader();
+}
+
 const TEnumInfo& FormBorderStyleEnum() {
     static const TEnumInfo info("TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable",
                                                      "bsDialog", "bsToolWindow", "bsSizeToolWin"});
@@ -53,6 +70,9 @@ TCustomForm::~TCustomForm() {
 
 void TCustomForm::AfterConstruction() {
     TWinControl::AfterConstruction();
+    if (Loader() != nullptr) {
+        Loader()(*this);
+    }
     DoCreate();
 }
 
