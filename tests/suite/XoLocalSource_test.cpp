@@ -1,3 +1,7 @@
+#include "platform/FormFiles.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+#include "suite/XoFormLocal.h"
 #include "suite/XoLocalSource.h"
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
@@ -7,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace xo;
@@ -149,8 +154,7 @@ protected:
     TOwned<TXoLanguageSource> Source;
 };
 
-// --- Golden files
-// ---------------------------------------------------------------------------------
+// --- Golden files --------------------------------------------------------------------------------
 
 TEST_F(LanguageFiles, SavingPartOfAFormAndTheCharacterSetWritesTheExampleFile) {
     Open(2);
@@ -248,8 +252,7 @@ TEST_F(LanguageFiles, EveryKindOfLineEndReadsTheSame) {
     }
 }
 
-// --- Loading a section
-// ----------------------------------------------------------------------------
+// --- Loading a section ---------------------------------------------------------------------------
 
 // The loading rule as a chain of writes by name: every name of the section, in order, set to the
 // decoded value of its first entry. The source's own loading must give the same lines.
@@ -394,8 +397,7 @@ TEST_F(LanguageFiles, SavingAListWritesEachLineWithTheValueOfItsNamesFirstLine) 
     Source->SaveStrings(nullptr);
 }
 
-// --- Names and sections
-// ---------------------------------------------------------------------------
+// --- Names and sections --------------------------------------------------------------------------
 
 TEST_F(LanguageFiles, EmptyNamesAreNotLookedUpNorWritten) {
     WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", R"(="from the file")"}));
@@ -525,7 +527,8 @@ TEST_F(LanguageFiles, AssignCopiesTheSettingsButNoFile) {
     EXPECT_EQ(copy->Languages()->Count(), 0);
 }
 
-TEST(LanguageSourceClass, IsPublishedForFormFiles) {
+TEST(LanguageSourceClass, TravelsThroughFormFilesWithItsDefaults) {
+    RegisterControlClasses();
     RegisterXoLocalClasses();
     const TClassInfo* info = FindClass("TXoLanguageSource");
     ASSERT_EQ(info, &TXoLanguageSource::StaticClass());
@@ -537,21 +540,50 @@ TEST(LanguageSourceClass, IsPublishedForFormFiles) {
                              "DefaultFileExt", "Languages", "OriginalName", "SortSections",
                              "OnLanguageChanging", "OnLanguageChanged", "_Version"}));
 
-    auto source = MakeOwned<TXoLanguageSource>(nullptr);
-    auto stored = [&](const char* name) { return GetPropInfo(*source, name)->IsStored(*source); };
-    EXPECT_TRUE(stored("DefaultFileExt"));
-    EXPECT_FALSE(stored("SortSections"));
-    EXPECT_FALSE(stored("ActiveLanguage"));
-    EXPECT_FALSE(stored("About"));
-    EXPECT_FALSE(stored("_Version"));
-    SetOrdProp(*source, *GetPropInfo(*source, "SortSections"), 1);
+    const String text = "object fmLang: TForm\n"
+                        "  object LangSource: TXoLanguageSource\n"
+                        "    DefaultFileExt = 'txt'\n"
+                        "    Languages.Strings = (\n"
+                        "      'Deutsch=Languages\\german.lng')\n"
+                        "    SortSections = True\n"
+                        "  end\n"
+                        "end\n";
+    TOwned<TComponent> form(ReadComponentFromText(nullptr, text, "fmLang.xfm"));
+    auto* source = dynamic_cast<TXoLanguageSource*>(form->FindComponent("LangSource"));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->DefaultFileExt(), "txt");
     EXPECT_TRUE(source->SortSections());
-    EXPECT_TRUE(stored("SortSections"));
-    EXPECT_EQ(GetStrProp(*source, *GetPropInfo(*source, "DefaultFileExt")), "lng");
+    EXPECT_EQ(Lines(*source->Languages()), TLines{"Deutsch=Languages\\german.lng"});
+    EXPECT_EQ(source->ActiveLanguage(), -1);
+
+    // Written back: the settings as sub-properties, DefaultFileExt always, SortSections only when
+    // set; no About, _Version or ActiveLanguage at -1.
+    auto sourceBlock = [&] {
+        const String written = WriteComponentToText(form.get());
+        const size_t start = written.find("  object LangSource");
+        return written.substr(start, written.find("  end\r\n", start) + 7 - start);
+    };
+    const String block = FileOf({
+        "  object LangSource: TXoLanguageSource",
+        "    ActiveSettings.BiDiMode = bdLeftToRight",
+        "    ActiveSettings.FontCharSet = 1",
+        "    DefaultFileExt = 'txt'",
+        "    Languages.Strings = (",
+        "      'Deutsch=Languages\\german.lng')",
+        "    OriginalName = 'Original'",
+        "    SortSections = True",
+        "  end",
+    });
+    EXPECT_EQ(sourceBlock(), block);
+    source->SetSortSections(false);
+    source->SetDefaultFileExt("lng");
+    String defaults = block;
+    defaults.replace(defaults.find("'txt'"), 5, "'lng'");
+    defaults.erase(defaults.find("    SortSections"), 25);
+    EXPECT_EQ(sourceBlock(), defaults);
 }
 
-// --- Faults
-// ---------------------------------------------------------------------------------------
+// --- Faults --------------------------------------------------------------------------------------
 
 // Asserts that `write` raises "Cannot create file <name>" and leaves the file as it was.
 template <class F>
@@ -657,3 +689,150 @@ TEST_F(LanguageFiles, AnUnreadableFileRaisesAndLeavesNoFileOpen) {
 }
 
 } // namespace
+
+// --- End to end ----------------------------------------------------------------------------------
+
+const char* const kSampleForm = R"(object fmSample: TForm
+  Caption = 'Sample'
+  object laTitle: TLabel
+    Caption = 'Title'
+  end
+  object laNote: TLabel
+    Caption = 'Two'#13#10'lines'
+  end
+  object edName: TEdit
+    Hint = 'Your name'
+  end
+  object cbColour: TComboBox
+    Items.Strings = (
+      'Red'
+      'Light green')
+  end
+  object LangSource: TXoLanguageSource
+    Languages.Strings = (
+      'Deutsch=Languages\german.lng'
+      'עברית=Languages\hebrew.lng'
+      'Français=Languages\french.lng')
+  end
+  object Localizer: TXoFormLocalizer
+    PropNames.Strings = (
+      'Caption'
+      'Hint'
+      'Items')
+    Source = LangSource
+  end
+end
+)";
+
+struct TFormTexts {
+    String Caption, Title, Note, NameHint;
+    TLines Items;
+    TBiDiMode TitleBiDiMode;
+    TFontCharset FormCharset;
+    bool operator==(const TFormTexts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TFormTexts& t) {
+    out << testing::PrintToString(std::make_tuple(t.Caption, t.Title, t.Note, t.NameHint, t.Items,
+                                                  int(t.TitleBiDiMode), int(t.FormCharset)));
+    return out;
+}
+
+TFormTexts TextsOf(TForm& form) {
+    auto* cbColour = dynamic_cast<TComboBox*>(form.FindComponent("cbColour"));
+    auto* laTitle = dynamic_cast<TLabel*>(form.FindComponent("laTitle"));
+    return {form.Caption(),
+            laTitle->Caption(),
+            dynamic_cast<TLabel*>(form.FindComponent("laNote"))->Caption(),
+            dynamic_cast<TEdit*>(form.FindComponent("edName"))->Hint(),
+            Lines(*cbColour->Items()),
+            laTitle->BiDiMode(),
+            form.Font()->Charset()};
+}
+
+TEST_F(LanguageFiles, AFormSwitchesThroughFilesAsATranslatorEditedThemAndBack) {
+    RegisterControlClasses();
+    RegisterXoLocalClasses();
+    const String german = FileOf({
+        "; Deutsch, von Hand bearbeitet",
+        "[FMSAMPLE]",
+        "Caption=Beispiel",
+        R"(laTitle.Caption="Titel")",
+        R"(laNote.Caption="Zwei"#13#10"Zeilen")",
+        R"(edName.Hint="Ihr ""Name""")",
+        R"(cbColour.Items="Rot,""Hell grün""")",
+        R"(LangSource.Caption="not a property of the source")",
+        R"(btGone.Caption="a component the form does not have")",
+    });
+    const String hebrew = FileOf({
+        "[General Settings]",
+        "BiDiMode=1",
+        "FontCharSet=HEBREW_CHARSET",
+        "",
+        "[fmSample]",
+        R"(Caption="דוגמה")",
+        R"(laTitle.Caption="כותרת")",
+        R"(edName.Hint="השם שלך")",
+    });
+    WriteBytes(Dir / "Languages" / "german.lng", german);
+    WriteBytes(Dir / "Languages" / "hebrew.lng", hebrew);
+
+    TOwned<TForm> form(dynamic_cast<TForm*>(ReadComponentFromText(nullptr, kSampleForm, "S.xfm")));
+    ASSERT_NE(form, nullptr);
+    auto* source = dynamic_cast<TXoLanguageSource*>(form->FindComponent("LangSource"));
+    ASSERT_NE(source, nullptr);
+    const TFormTexts designed{
+        "Sample", "Title", "Two\r\nlines", "Your name", {"Red", "Light green"}, bdLeftToRight, 1};
+    ASSERT_EQ(TextsOf(*form), designed);
+
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(TextsOf(*form), (TFormTexts{"Beispiel",
+                                          "Titel",
+                                          "Zwei\r\nZeilen",
+                                          "Ihr \"Name\"",
+                                          {"Rot", "Hell grün"},
+                                          bdLeftToRight,
+                                          1}));
+    // A text the language does not hold keeps the one shown before.
+    source->SetActiveLanguage(1);
+    EXPECT_EQ(TextsOf(*form), (TFormTexts{"דוגמה",
+                                          "כותרת",
+                                          "Zwei\r\nZeilen",
+                                          "השם שלך",
+                                          {"Rot", "Hell grün"},
+                                          bdRightToLeft,
+                                          177}));
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(TextsOf(*form), designed);
+    // Switching only reads.
+    EXPECT_EQ(ReadBytes(Dir / "Languages" / "german.lng"), german);
+    EXPECT_EQ(ReadBytes(Dir / "Languages" / "hebrew.lng"), hebrew);
+
+    // A new language starts as the designed texts, saved by the form's localizer; a translator
+    // edits the file, and the next opening shows the edit.
+    source->SetActiveLanguage(2);
+    EXPECT_EQ(TextsOf(*form), designed);
+    dynamic_cast<TXoFormLocalizer*>(form->FindComponent("Localizer"))->Save();
+    const fs::path french = Dir / "Languages" / "french.lng";
+    const String saved = FileOf({
+        "[fmSample]",
+        R"(Caption="Sample")",
+        R"(laTitle.Caption="Title")",
+        R"(laNote.Caption="Two"#13#10"lines")",
+        R"(edName.Hint="Your name")",
+        R"(cbColour.Items="Red,""Light green""")",
+        "",
+    });
+    EXPECT_EQ(ReadBytes(french), saved);
+
+    String edited = saved;
+    edited.replace(edited.find(R"("Title")"), 7, "Titre");
+    edited.replace(edited.find(R"("Light green")"), 13, R"("Vert clair")");
+    WriteBytes(french, edited);
+    source->SetActiveLanguage(-1);
+    source->SetActiveLanguage(2);
+    EXPECT_EQ(TextsOf(*form).Title, "Titre");
+    EXPECT_EQ(TextsOf(*form).Items, (TLines{"Red", "Vert clair"}));
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(TextsOf(*form), designed);
+}
