@@ -70,6 +70,18 @@ int TControlStrings::AddObject(const String& text, TObject* object) {
     return index;
 }
 
+void TControlStrings::Put(int index, const String& text) {
+    if (!Sorted()) {
+        TStringList::Put(index, text);
+        return;
+    }
+    Edit([&] {
+        TObject* object = GetObject(index);
+        Delete(index);
+        AddObject(text, object);
+    });
+}
+
 void TControlStrings::Delete(int index) {
     Edit([&] {
         TStringList::Delete(index);

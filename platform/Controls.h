@@ -89,6 +89,9 @@ class TControlStrings : public TStringList {
 
     void InsertItem(int index, const String& text, TObject* object) override;
     int AddObject(const String& text, TObject* object) override;
+    // In a sorted list a rewritten line moves to its sorted place (a plain string list refuses
+    // the write): the line is deleted and its new text added with its object.
+    void Put(int index, const String& text) override;
     void Delete(int index) override;
     void Clear() override;
     void Sort() override;

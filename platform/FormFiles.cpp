@@ -2,7 +2,6 @@
 
 #include "platform/Collections.h"
 #include "platform/ComCtrls.h"
-#include "platform/Forms.h"
 #include "platform/Strings.h"
 
 #include <algorithm>
@@ -147,21 +146,8 @@ bool IsReferenceProperty(const TPropInfo& prop) {
 }
 
 // Components the reader creates are built from the text being read, not from a form text embedded
-// for their class: while the reader constructs one, the form loader stands aside.
+// for their class: while the reader constructs one, ReadComponentResource does nothing.
 int gReaderConstructing = 0;
-
-// What a form's construction calls (TCustomForm::AfterConstruction) before it fires OnCreate.
-bool LoadFormResource(TCustomForm& form) {
-    if (gReaderConstructing > 0) {
-        return false;
-    }
-    const TFormResource* resource = FindFormResource(form.ClassType());
-    if (resource == nullptr) {
-        return false;
-    }
-    ReadComponentFromText(&form, resource->Text, resource->SourceName);
-    return true;
-}
 
 // --- Reader ----------------------------------------------------------------------------------
 
@@ -768,7 +754,6 @@ void RegisterFormResource(std::string_view className, std::string_view text,
                           std::string_view sourceName) {
     Resources()[LowerCase(className)] =
         TFormResource{String(className), String(text), String(sourceName)};
-    SetFormResourceLoader(&LoadFormResource);
 }
 
 const TFormResource* FindFormResource(std::string_view className) {
@@ -786,6 +771,9 @@ const TFormResource* FindFormResource(const TClassInfo& info) {
 }
 
 TComponent* ReadComponentResource(TComponent* root) {
+    if (gReaderConstructing > 0) {
+        return root;
+    }
     const TFormResource* resource = FindFormResource(root->ClassType());
     if (resource == nullptr) {
         throw EResNotFound("Resource %s not found", root->ClassName());

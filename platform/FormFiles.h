@@ -60,7 +60,11 @@ protected:
 // nested in it). A named root then joins the registry of live roots. Firing the root's OnCreate
 // is left to the caller, which does so after this call returns.
 //
-// A given root must be of the class the text names or of a descendant of it.
+// A given root must be of the class the text names or of a descendant of it. Components created
+// here, the root included, are built from this text only: their constructors' calls of
+// ReadComponentResource do nothing. A form created here has already run its (still empty) OnCreate
+// when it is constructed, so a program builds its forms by constructing them (Create<TfmMain>),
+// not by reading them.
 //
 // Errors: bad content raises EReadError (EParserError for malformed text) naming sourceName, the
 // line and the column; an exception of a constructor or a property writer is raised as an
@@ -114,10 +118,17 @@ const TFormResource* FindFormResource(std::string_view className);
 // The text of the class or of its nearest ancestor that has one, or null.
 const TFormResource* FindFormResource(const TClassInfo& info);
 
-// Reads the form text embedded for root's class (or its nearest ancestor's) into root: what a
-// form's construction calls before it fires OnCreate. EResNotFound when there is none.
+// Reads the form text embedded for root's class (or its nearest ancestor's) into root; returns
+// root. This is what a form class's constructor calls, so that the form is complete when its
+// AfterConstruction fires OnCreate:
+//
+//     TfmMain::TfmMain(TComponent* owner) : TForm(owner) { ReadComponentResource(this); }
+//
+// Does nothing while a form reader constructs the root (the reader fills it from its own text).
+// EResNotFound when no text is embedded for the class.
 TComponent* ReadComponentResource(TComponent* root);
-// Creates the root from the text embedded under className and reads it (the caller frees it).
+// Creates the root from the text embedded under className and reads it, as ReadComponentFromText
+// with no root does (the caller frees it). EResNotFound when there is no such text.
 TComponent* ReadComponentResource(std::string_view className);
 
 } // namespace xo

@@ -71,9 +71,8 @@ class TCustomForm : public TWinControl {
 
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
-    // Fires OnCreate (DoCreate) once the form is complete: a form class whose constructor reads
-    // its form resource has its components and handlers by then. A form filled by a reader after
-    // its construction gets DoCreate from whoever read it.
+    // Reads the form resource through the installed loader, if any, then fires OnCreate
+    // (DoCreate). A form reader that fills a form object itself calls DoCreate when it is done.
     void AfterConstruction() override;
     // Fires OnDestroy while the form is still whole.
     void BeforeDestruction() override;

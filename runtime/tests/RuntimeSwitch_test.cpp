@@ -1,12 +1,16 @@
-// An application built against a runtime library: it links the library alone, creates its
-// components, derives its own classes from the library's and switches languages.
+// An application built against a runtime library: it links the library alone, embeds its main
+// form, derives its form class from the library's, and switches languages through the
+// event-driven source.
 #include <dlfcn.h>
 
 #include <map>
 
 #include <gtest/gtest.h>
 
-#include "suite/XoLocal.h"
+#include "platform/FormFiles.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+#include "suite/XoFormLocal.h"
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
 
@@ -14,7 +18,27 @@ using namespace xo;
 
 namespace {
 
-// The languages of an event-driven source, kept by the application: language key -> section ->
+// The application's main form (RuntimeMain.xfm): its source's OnLanguageChanged is bound by name
+// to a method the form class publishes, which puts the application title of the new language.
+class TfmMain : public TForm {
+    XO_CLASS(TfmMain, TForm)
+
+    explicit TfmMain(TComponent* owner) : TForm(owner) {}
+
+    void LangSourceLanguageChanged(TObject* sender) {
+        auto* source = static_cast<TXoCustomLanguageSource*>(sender);
+        source->SetFormSection("Additional Strings");
+        Titles.push_back(source->LoadString("sAppTitle", "XoLocal demo"));
+    }
+
+    std::vector<String> Titles;
+};
+
+XO_PUBLISH(TfmMain) {
+    p.Method<void(TObject*)>("LangSourceLanguageChanged", &TfmMain::LangSourceLanguageChanged);
+}
+
+// The languages of the event-driven source, kept by the application: language value -> section ->
 // Name=Value lines.
 class TMemoryStore {
 public:
@@ -22,8 +46,8 @@ public:
         source.OnSetFormSection = [this](TObject*, const String& section) { FSection = section; };
         source.OnLoadString = [this](TObject*, const String& name, String& value) {
             const TStringList& lines = Lines();
-            if (lines.IndexOfName(name) >= 0) {
-                value = lines.Values(name);
+            if (int i = lines.IndexOfName(name); i >= 0) {
+                value = lines.ValueFromIndex(i);
             }
         };
         source.OnLoadStrings = [this](TObject*, TStrings* strings) {
@@ -35,11 +59,10 @@ public:
         source.OnClear = [this](TObject*) { Lines().Clear(); };
     }
 
-    // The lines of a section of the language with that key.
     TStringList& Section(const String& language, const String& section) {
-        std::unique_ptr<TStringList>& lines = FLanguages[language][section];
+        TOwned<TStringList>& lines = FLanguages[language][section];
         if (!lines) {
-            lines = std::make_unique<TStringList>();
+            lines = MakeOwned<TStringList>();
         }
         return *lines;
     }
@@ -51,118 +74,38 @@ private:
 
     TXoUserLanguageSource& FSource;
     String FSection;
-    std::map<String, std::map<String, std::unique_ptr<TStringList>>> FLanguages;
+    std::map<String, std::map<String, TOwned<TStringList>>> FLanguages;
 };
-
-// An application's own component class with published texts.
-class TTestControl : public TComponent {
-    XO_CLASS(TTestControl, TComponent)
-
-    explicit TTestControl(TComponent* owner) : TComponent(owner) {}
-
-    String Caption;
-    String Hint;
-};
-
-XO_PUBLISH(TTestControl) {
-    p.Str("Caption", &TTestControl::Caption, &TTestControl::Caption);
-    p.Str("Hint", &TTestControl::Hint, &TTestControl::Hint);
-}
-
-// An application's own localizer: the library calls its overrides through the switch protocol.
-// It saves the captions and hints of its form's components, writes each line Component.Property
-// of its form's section into that published property, and puts the designed texts back at the
-// original language.
-class TTestLocalizer : public TXoCustomLocalizer {
-    XO_CLASS(TTestLocalizer, TXoCustomLocalizer)
-
-    explicit TTestLocalizer(TComponent* owner) : TXoCustomLocalizer(owner) {}
-
-    void Localize() override {
-        TXoCustomLanguageSource* source = Source();
-        if (source == nullptr || source->ActiveLanguage() < 0) {
-            Apply(FOriginals);
-            FOriginals.Clear();
-            return;
-        }
-        TStringList lines;
-        source->SetFormSection(Owner()->Name());
-        source->LoadStrings(&lines);
-        Apply(lines);
-    }
-
-    void LanguageChanging(int index, bool& allow) override {
-        inherited::LanguageChanging(index, allow);
-        if (Source()->ActiveLanguage() < 0 && index >= 0) {
-            FOriginals.Clear();
-            ForEachText([this](const String& path, const String& text) {
-                FOriginals.Add(path + "=" + text);
-            });
-        }
-    }
-
-    void Save() override {
-        Source()->SetFormSection(Owner()->Name());
-        inherited::Save();
-        ForEachText([this](const String& path, const String& text) {
-            Source()->SaveString(path, text);
-        });
-    }
-
-private:
-    template <class F>
-    void ForEachText(F visit) const {
-        for (int i = 0; i < Owner()->ComponentCount(); ++i) {
-            TComponent* component = Owner()->Components(i);
-            for (const char* name : {"Caption", "Hint"}) {
-                if (const TPropInfo* prop = GetPropInfo(*component, name)) {
-                    visit(component->Name() + "." + prop->Name, GetStrProp(*component, *prop));
-                }
-            }
-        }
-    }
-
-    void Apply(const TStrings& lines) {
-        for (int i = 0; i < lines.Count(); ++i) {
-            const String path = lines.Names(i);
-            const auto dot = path.find('.');
-            TComponent* component = Owner()->FindComponent(path.substr(0, dot));
-            const TPropInfo* prop = component != nullptr && dot != String::npos
-                                        ? GetPropInfo(*component, path.substr(dot + 1))
-                                        : nullptr;
-            if (prop != nullptr) {
-                SetStrProp(*component, *prop, lines.Values(path));
-            }
-        }
-    }
-
-    TStringList FOriginals;
-};
-
-XO_PUBLISH(TTestLocalizer) {}
 
 class RuntimeSwitch : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
+        RegisterControlClasses();
         RegisterXoLocalClasses();
-        Form.reset(Create<TComponent>(nullptr));
-        Form->SetName("fmMain");
-        Label = Create<TTestControl>(Form.get());
-        Label->SetName("Label1");
-        Label->Caption = "Name";
-        Label->Hint = "Your name";
-        Source = Create<TXoUserLanguageSource>(Form.get());
-        Source->Languages()->Add("English=en");
-        Source->Languages()->Add("Dutch=nl");
-        Localizer = Create<TTestLocalizer>(Form.get());
-        Localizer->SetSource(Source);
-        Store = std::make_unique<TMemoryStore>(*Source);
+        RegisterClass(TfmMain::StaticClass());
     }
 
-    TOwned<TComponent> Form;
-    TTestControl* Label = nullptr;
+    void SetUp() override {
+        // The form file embedded in the program, read into a form created by its class name.
+        Form.reset(static_cast<TfmMain*>(ReadComponentResource("TfmMain")));
+        Source = static_cast<TXoUserLanguageSource*>(Form->FindComponent("LangSource"));
+        Localizer = static_cast<TXoFormLocalizer*>(Form->FindComponent("Localizer"));
+        Label = static_cast<TLabel*>(Form->FindComponent("laName"));
+        List = static_cast<TListBox*>(Form->FindComponent("lbColors"));
+        Store = std::make_unique<TMemoryStore>(*Source);
+        // The first assignment after loading is silent; from the next one on, leaving the
+        // original language fills the localizer's buffer.
+        Source->SetActiveLanguage(-1);
+    }
+
+    // The form goes first, while the store its source's handlers use still exists.
+    void TearDown() override { Form.reset(); }
+
+    TOwned<TfmMain> Form;
     TXoUserLanguageSource* Source = nullptr;
-    TTestLocalizer* Localizer = nullptr;
+    TXoFormLocalizer* Localizer = nullptr;
+    TLabel* Label = nullptr;
+    TListBox* List = nullptr;
     std::unique_ptr<TMemoryStore> Store;
 };
 
@@ -170,57 +113,64 @@ TEST_F(RuntimeSwitch, TheSuiteComesFromTheSharedLibrary) {
     // The vtable a library constructor stores lies in the library; had the program linked the
     // suite's objects, it would lie in the program.
     Dl_info info{};
-    ASSERT_NE(dladdr(*reinterpret_cast<void* const*>(Form.get()), &info), 0);
+    ASSERT_NE(dladdr(*reinterpret_cast<void* const*>(Localizer), &info), 0);
     EXPECT_NE(String(info.dli_fname).find("libXoLocalRT_V7.so"), String::npos) << info.dli_fname;
 }
 
-TEST_F(RuntimeSwitch, SwitchesToALanguageAndBackToTheDesignedTexts) {
-    Store->Section("en", "fmMain").SetText("Label1.Caption=First name\r\nLabel1.Hint=Your first name");
-    Store->Section("nl", "fmMain").SetText("Label1.Caption=Voornaam");
-    int changes = 0;
-    Source->OnLanguageChanged = [&](TObject* sender) {
-        EXPECT_EQ(sender, Source);
-        ++changes;
-    };
-    Source->SetActiveLanguage(-1); // the first assignment arms the notifications
+TEST_F(RuntimeSwitch, SwitchesToLanguagesAndBackToTheDesignedTexts) {
+    Store->Section("en", "fmMain").SetText(
+        "Caption=Demo (English)\r\nlaName.Caption=First name\r\nlaName.Hint=Your first name\r\n"
+        "lbColors.Items=Crimson,\"Sea green\",Navy");
+    Store->Section("en", "Additional Strings").SetText("sAppTitle=English demo");
+    Store->Section("nl", "fmMain").SetText("laName.Caption=Voornaam\r\nlbColors.Items=Rood,Groen");
 
     Source->SetActiveLanguage(0);
-    EXPECT_EQ(Label->Caption, "First name");
-    EXPECT_EQ(Label->Hint, "Your first name");
-    Source->SetActiveLanguage(1); // Dutch lacks the hint: the English one stays
-    EXPECT_EQ(Label->Caption, "Voornaam");
-    EXPECT_EQ(Label->Hint, "Your first name");
+    EXPECT_EQ(Form->Caption(), "Demo (English)");
+    EXPECT_EQ(Label->Caption(), "First name");
+    EXPECT_EQ(Label->Hint(), "Your first name");
+    EXPECT_EQ(List->Items()->CommaText(), "Crimson,\"Sea green\",Navy");
+
+    // Dutch lacks the form's caption and the hint: the English ones stay. Its list is shorter.
+    Source->SetActiveLanguage(1);
+    EXPECT_EQ(Form->Caption(), "Demo (English)");
+    EXPECT_EQ(Label->Caption(), "Voornaam");
+    EXPECT_EQ(Label->Hint(), "Your first name");
+    EXPECT_EQ(List->Items()->CommaText(), "Rood,Groen");
+
     Source->SetActiveLanguage(-1);
-    EXPECT_EQ(Label->Caption, "Name");
-    EXPECT_EQ(Label->Hint, "Your name");
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(Form->Caption(), "Demo");
+    EXPECT_EQ(Label->Caption(), "Name");
+    EXPECT_EQ(Label->Hint(), "Your name");
+    EXPECT_EQ(List->Items()->CommaText(), "Red,Green,Blue");
+    EXPECT_EQ(Localizer->Originals()->Count(), 0);
+
+    // The handler the form file bound in the library ran in the application at every change.
+    EXPECT_EQ(Form->Titles, (std::vector<String>{"English demo", "XoLocal demo", "XoLocal demo"}));
 }
 
 TEST_F(RuntimeSwitch, SavesTheFormIntoTheActiveLanguage) {
     Source->SetActiveLanguage(1);
     Source->Save();
     EXPECT_EQ(Store->Section("nl", "fmMain").Text(),
-              "Label1.Caption=Name\r\nLabel1.Hint=Your name\r\n");
+              "Caption=Demo\r\nlaName.Caption=Name\r\nlaName.Hint=Your name\r\n"
+              "lbColors.Items=Red,Green,Blue\r\n");
 }
 
 TEST_F(RuntimeSwitch, ErrorsOfTheLibraryAreCaughtByTheirClass) {
     try {
         Source->SetActiveLanguage(2);
-        FAIL() << "no error";
+        FAIL() << "nothing raised";
     } catch (const EXoLocalError& error) {
         EXPECT_EQ(error.Message(), "Index out of bounds (2)");
     }
-    EXPECT_THROW(Form->Components(99), EListError);
-    EXPECT_THROW(StrToInt("x"), EConvertError);
-}
-
-TEST_F(RuntimeSwitch, CreatesTheSuitesComponentsByClassName) {
-    const TClassInfo* info = FindClass("TXoUserLanguageSource");
-    ASSERT_NE(info, nullptr);
-    ASSERT_NE(info->Factory(), nullptr);
-    TComponent* created = info->Factory()(Form.get());
-    EXPECT_TRUE(Is<TXoCustomLanguageSource>(created));
-    EXPECT_EQ(created->Owner(), Form.get());
+    try {
+        Create<TXoFormLocalizer>(Form.get());
+        FAIL() << "nothing raised";
+    } catch (const EXoLocalError& error) {
+        EXPECT_EQ(error.Message(), "'fmMain' already contains instance of TXoFormLocalizer class!");
+    }
+    EXPECT_THROW(ReadComponentFromText(nullptr, "object X: TNoSuchClass\nend\n", "Bad.xfm"),
+                 EReadError);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #
 # Fails when the library exports a symbol outside namespace xo (standard-library, fmt or ICU code
 # compiled into it, an internal helper), or lacks one that an application needs to create, derive
-# from or catch the suite's classes.
+# from or catch the suite's classes. No program links V5 and V6, so this is what checks them.
 set -euo pipefail
 nm=$1
 library=$2
@@ -24,6 +24,9 @@ required=(
     "typeinfo for xo::EConvertError"
     "vtable for xo::TXoUserLanguageSource"
     "vtable for xo::TStringList"
+    "vtable for xo::TXoFormLocalizer"
+    "typeinfo for xo::TForm"
+    "xo::Screen()"
 )
 missing=()
 for symbol in "${required[@]}"; do

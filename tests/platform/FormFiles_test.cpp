@@ -34,12 +34,14 @@ class TEmbeddedSubForm : public TEmbeddedForm {
 };
 XO_PUBLISH(TEmbeddedSubForm) {}
 
-// Stand-ins for the demonstration forms: their classes with the methods their form files bind.
-// OnCreate records what a handler finds when it runs: the form complete and loaded.
+// Stand-ins for the demonstration forms: their classes read their form files when constructed and
+// have the methods those files bind. OnCreate records what its handler finds: a complete form.
 class TfmMain : public TForm {
     XO_CLASS(TfmMain, TForm)
     explicit TfmMain(TComponent* owner)
-        : TForm(owner) {}
+        : TForm(owner) {
+        ReadComponentResource(this);
+    }
 
     std::vector<std::string> Calls;
 
@@ -64,7 +66,9 @@ XO_PUBLISH(TfmMain) {
 class TfmAbout : public TForm {
     XO_CLASS(TfmAbout, TForm)
     explicit TfmAbout(TComponent* owner)
-        : TForm(owner) {}
+        : TForm(owner) {
+        ReadComponentResource(this);
+    }
 
     std::vector<std::string> Calls;
 

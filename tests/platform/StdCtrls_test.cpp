@@ -263,3 +263,17 @@ TEST(LabeledEdit, AnyDestructionOrderIsSafe) {
         late->SetParent(form.get());
     }
 }
+
+TEST(ListBoxSelection, SortedListMovesARewrittenLine) {
+    TOwned<TListBox> list(Create<TListBox>(nullptr));
+    Fill(*list->Items(), {"b", "d", "a"});
+    list->SetItemIndex(0);
+    list->SetSorted(true); // sorting ends the selection
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(list->Items()->CommaText(), "a,b,d");
+
+    list->SetItemIndex(2);
+    list->Items()->SetStrings(0, "e"); // a plain sorted string list would refuse this
+    EXPECT_EQ(list->Items()->CommaText(), "b,d,e");
+    EXPECT_EQ(list->ItemIndex(), 1); // still on "d"
+}
