@@ -48,6 +48,7 @@ const TClassInfo& TObject::StaticClass() {
 
 void TObject::Free() {
     BeforeDestruction();
+    ReleaseOwned();
     delete this;
 }
 
@@ -257,6 +258,10 @@ void TComponent::Destroying() {
 
 void TComponent::BeforeDestruction() {
     Destroying();
+}
+
+void TComponent::ReleaseOwned() {
+    DestroyComponents();
 }
 
 void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {

@@ -45,8 +45,15 @@ public:
     virtual void AfterConstruction() {}
     // Runs before any destructor when the object is released with Free().
     virtual void BeforeDestruction() {}
-    // BeforeDestruction, then destruction. Not to be called on null; see FreeAndNil.
+    // BeforeDestruction, then ReleaseOwned, then destruction. Not to be called on null; see
+    // FreeAndNil.
     void Free();
+
+protected:
+    // Runs after BeforeDestruction, before any destructor, when the object is released with
+    // Free(): what the object owns goes here, while the object is still of its own class (so
+    // handlers of the owner that the owned objects raise on their way out reach a whole object).
+    virtual void ReleaseOwned() {}
 };
 
 // True when the object is of class T or a descendant (null is of no class).
@@ -236,6 +243,10 @@ class TComponent : public TPersistent {
             FMethodNames.emplace_back(String(path), name);
         }
     }
+
+protected:
+    // Frees the owned components, each while this one is still whole.
+    void ReleaseOwned() override;
 
 private:
     void ValidateRename(const String& newName) const;

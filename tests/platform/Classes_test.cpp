@@ -16,7 +16,7 @@ class TProbe : public TComponent {
     XO_CLASS(TProbe, TComponent)
 
     TProbe(TComponent* owner, std::vector<std::string>* log, std::string label = {})
-        : TComponent(owner), FLog(log), FLabel(std::move(label)) {}
+        : TComponent(owner), FLog(log), FLabel(std::move(label)), FCreatedBy(owner) {}
 
     // Keeps a reference to another component, as the suite's components do.
     void Watch(TComponent* other) {
@@ -39,8 +39,14 @@ class TProbe : public TComponent {
 
     void BeforeDestruction() override {
         inherited::BeforeDestruction();
-        // Virtual dispatch still reaches this class here: no destructor has run yet.
-        FLog->push_back(FLabel + " before destruction, " + Describe());
+        // Virtual dispatch still reaches this class here: no destructor has run yet. Nor has
+        // the owner's: it is still whole while what it owns goes.
+        std::string entry = FLabel + " before destruction, " + Describe();
+        // (The owner has already taken it out of its list, so ask the one it was created with.)
+        if (const auto* owner = dynamic_cast<const TProbe*>(FCreatedBy)) {
+            entry += " in " + owner->Describe();
+        }
+        FLog->push_back(entry);
     }
     virtual std::string Describe() const { return "probe"; }
 
@@ -52,6 +58,7 @@ protected:
 
 private:
     TComponent* FWatched = nullptr;
+    TComponent* FCreatedBy;
 };
 
 class TDerivedProbe : public TProbe {
@@ -95,16 +102,17 @@ TEST(ComponentOwnership, OwnedComponentsKeepIndexOrderAndMove) {
     }
 }
 
-TEST(ComponentOwnership, OwnerDestroysOwnedLastFirstAfterTheirBeforeDestruction) {
+TEST(ComponentOwnership, OwnerDestroysOwnedLastFirstWhileItIsStillWhole) {
     std::vector<std::string> log;
-    auto* form = Create<TProbe>(nullptr, &log, "form");
+    auto* form = Create<TDerivedProbe>(nullptr, &log, "form");
     Create<TProbe>(form, &log, "first");
     Create<TDerivedProbe>(form, &log, "second");
     log.clear();
     form->Free();
-    EXPECT_THAT(log, ElementsAre("form before destruction, probe", "form destroyed",
-                                 "second before destruction, derived", "second destroyed",
-                                 "first before destruction, probe", "first destroyed"));
+    EXPECT_THAT(log, ElementsAre("form before destruction, derived",
+                                 "second before destruction, derived in derived",
+                                 "second destroyed", "first before destruction, probe in derived",
+                                 "first destroyed", "form destroyed"));
 }
 
 TEST(ComponentOwnership, CreateRunsAfterConstructionOnTheWholeObject) {
