@@ -13,23 +13,6 @@ namespace xo {
 
 using namespace controls_detail;
 
-namespace {
-
-TFormResourceLoader& Loader() {
-    static TFormResourceLoader loader = nullptr;
-    return loader;
-}
-
-} // namespace
-
-void SetFormResourceLoader(TFormResourceLoader loader) {
-    Loader() = loader;
-}
-
-TFormResourceLoader GetFormResourceLoader() {
-    return Loader();
-}
-
 const TEnumInfo& FormBorderStyleEnum() {
     static const TEnumInfo info("TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable",
                                                      "bsDialog", "bsToolWindow", "bsSizeToolWin"});
@@ -70,9 +53,6 @@ TCustomForm::~TCustomForm() {
 
 void TCustomForm::AfterConstruction() {
     TWinControl::AfterConstruction();
-    if (Loader() != nullptr) {
-        Loader()(*this);
-    }
     DoCreate();
 }
 

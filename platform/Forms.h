@@ -57,22 +57,14 @@ enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
-class TCustomForm;
-
-// Reads the form resource of the form's class into the form, if there is one; true when it read
-// one. The form-file unit installs it, so that a form created by class (Create<T>, CreateForm, the
-// class registry's factory) is built from its resource before its OnCreate fires.
-using TFormResourceLoader = bool (*)(TCustomForm& form);
-void SetFormResourceLoader(TFormResourceLoader loader);
-TFormResourceLoader GetFormResourceLoader();
-
 class TCustomForm : public TWinControl {
     XO_CLASS(TCustomForm, TWinControl)
 
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
-    // Reads the form resource through the installed loader, if any, then fires OnCreate
-    // (DoCreate). A form reader that fills a form object itself calls DoCreate when it is done.
+    // Fires OnCreate (DoCreate): the form is complete, its constructor having read its form
+    // resource (ReadComponentResource in FormFiles.h). A form reader that fills a form object
+    // itself calls DoCreate when it is done.
     void AfterConstruction() override;
     // Fires OnDestroy while the form is still whole.
     void BeforeDestruction() override;

@@ -106,15 +106,7 @@ TEST_F(FormsTest, ChildrenInFormFileOrder) {
 
 TEST_F(FormsTest, LifeCycleEventsInOrder) {
     std::vector<String> events;
-    static std::vector<String>* log = nullptr;
-    log = &events;
-    TFormResourceLoader installed = GetFormResourceLoader();
-    SetFormResourceLoader([](TCustomForm& form) {
-        log->push_back("loaded " + form.ClassName());
-        return true;
-    });
     TOwned<TfmSample> form(Create<TfmSample>(nullptr));
-    SetFormResourceLoader(installed);
     events.push_back(form->CreatedWithCombo ? "created complete" : "created early");
     form->OnShow = [&](TObject*) { events.push_back("show"); };
     form->OnHide = [&](TObject*) { events.push_back("hide"); };
@@ -126,7 +118,7 @@ TEST_F(FormsTest, LifeCycleEventsInOrder) {
     form->Show();
     form->Hide();
     form.reset();
-    EXPECT_EQ(events, (std::vector<String>{"loaded TfmSample", "created complete", "show", "hide",
+    EXPECT_EQ(events, (std::vector<String>{"created complete", "show", "hide",
                                             "destroy cbSample"}));
 }
 
