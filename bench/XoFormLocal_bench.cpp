@@ -50,6 +50,29 @@ void PerComponent(benchmark::State& state) {
                                benchmark::Counter::kInvert);
 }
 
+// The floor: what any localizer must do at least, split each of the section's 2N lines into name
+// and value and write a text into a property of every button. Its time per component grows with
+// the form too, as the lines outgrow the caches; the three paths are linear when they grow about
+// as much as this.
+void BM_Floor_SplitLinesAndWrite(benchmark::State& state) {
+    TBenchForm bench(static_cast<int>(state.range(0)));
+    const TStringList& lines = *bench.Section;
+    int round = 0;
+    for (auto _ : state) {
+        const int offset = round++ % 2; // every write changes the text
+        for (int i = 0; i < lines.Count(); ++i) {
+            const String name = lines.Names(i);
+            const String value = lines.ValueFromIndex(i);
+            TComponent* button = bench.Form->Components((i + offset) % lines.Count() / 2);
+            if (const TPropInfo* caption = GetPropInfo(*button, "Caption")) {
+                SetStrProp(*button, *caption, value);
+            }
+            benchmark::DoNotOptimize(name.size());
+        }
+    }
+    PerComponent(state);
+}
+
 void BM_SaveToBuffer(benchmark::State& state) {
     TBenchForm bench(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -82,6 +105,7 @@ void BM_RestoreFromBuffer(benchmark::State& state) {
     PerComponent(state);
 }
 
+BENCHMARK(BM_Floor_SplitLinesAndWrite)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveToBuffer)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Localize)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RestoreFromBuffer)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -19,8 +19,8 @@ bool IsValidIdent(std::string_view name) {
                        [&](char c) { return isAlpha(c) || (c >= '0' && c <= '9'); });
 }
 
-String NameKey(std::string_view name) {
-    return LowerCase(name);
+std::string_view NameOf(const TComponent* component) {
+    return component->Name();
 }
 
 void EraseOne(std::vector<TComponent*>& list, TComponent* item) {
@@ -148,23 +148,21 @@ void TComponent::SetName(const String& name) {
         return;
     }
     ValidateRename(name);
-    if (FOwner != nullptr) {
-        if (!FName.empty()) {
-            FOwner->FComponentsByName.erase(NameKey(FName));
-        }
-        if (!name.empty()) {
-            FOwner->FComponentsByName[NameKey(name)] = this;
-        }
+    if (FOwner != nullptr && !FName.empty()) {
+        FOwner->FComponentsByName.Remove(FName, this, NameOf);
     }
     FName = name;
+    if (FOwner != nullptr && !FName.empty()) {
+        FOwner->FComponentsByName.Add(FName, this, NameOf);
+    }
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty()) {
         return nullptr;
     }
-    auto it = FComponentsByName.find(NameKey(name));
-    return it == FComponentsByName.end() ? nullptr : it->second;
+    TComponent* const* found = FComponentsByName.Find(name, NameOf);
+    return found != nullptr ? *found : nullptr;
 }
 
 void TComponent::SetDesigning(bool designing) {
@@ -209,7 +207,7 @@ void TComponent::InsertComponent(TComponent* component) {
         if (other != nullptr) {
             throw EComponentError("A component named %s already exists", component->FName);
         }
-        FComponentsByName[NameKey(component->FName)] = component;
+        FComponentsByName.Add(component->FName, component, NameOf);
     }
     FComponents.push_back(component);
     component->FOwner = this;
@@ -228,12 +226,13 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::Unlink(TComponent* component) {
-    EraseOne(FComponents, component);
+    // From the back: owners free their components last first.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+    if (it != FComponents.rend()) {
+        FComponents.erase(std::next(it).base());
+    }
     if (!component->FName.empty()) {
-        auto it = FComponentsByName.find(NameKey(component->FName));
-        if (it != FComponentsByName.end() && it->second == component) {
-            FComponentsByName.erase(it);
-        }
+        FComponentsByName.Remove(component->FName, component, NameOf);
     }
     component->FOwner = nullptr;
 }

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/FoldedIndex.h"
 #include "platform/SysUtils.h"
 #include "platform/TypInfo.h"
 
@@ -254,7 +254,7 @@ private:
 
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
-    std::unordered_map<String, TComponent*> FComponentsByName; // ASCII-folded name
+    TFoldedIndex<TComponent*> FComponentsByName; // owned components that have a name
     std::vector<TComponent*> FFreeNotifies;
     String FName;
     int FTag = 0;

@@ -367,7 +367,7 @@ void TStringList::InsertAt(int index, const String& text, TObject* object) {
         if (!append) {
             InvalidateNameIndex();
         } else if (NameOf(text, name)) {
-            FNameIndex.emplace(AnsiFoldCase(name), index);
+            FNameIndex.Add(name, index, [this](int i) { return NameAt(i); });
         }
     }
     EndChange();
@@ -382,10 +382,7 @@ void TStringList::Delete(int index) {
             InvalidateNameIndex();
         } else if (NameOf(FItems[static_cast<size_t>(index)].Text, name)) {
             // The last line can only be the first of its name when no other line has it.
-            auto it = FNameIndex.find(AnsiFoldCase(name));
-            if (it != FNameIndex.end() && it->second == index) {
-                FNameIndex.erase(it);
-            }
+            FNameIndex.Remove(name, index, [this](int i) { return NameAt(i); });
         }
     }
     FItems.erase(FItems.begin() + index);
@@ -398,7 +395,7 @@ void TStringList::Clear() {
     }
     BeginChange();
     FItems.clear();
-    FNameIndex.clear();
+    FNameIndex.Clear();
     FNameIndexValid = true;
     EndChange();
 }
@@ -449,24 +446,30 @@ int TStringList::IndexOfName(std::string_view name) const {
     if (!FNameIndexValid) {
         BuildNameIndex();
     }
-    auto it = FNameIndex.find(AnsiFoldCase(name));
-    return it == FNameIndex.end() ? -1 : it->second;
+    const int* found = FNameIndex.Find(name, [this](int i) { return NameAt(i); });
+    return found != nullptr ? *found : -1;
 }
 
 void TStringList::BuildNameIndex() const {
-    FNameIndex.clear();
+    FNameIndex.Clear(FItems.size());
     for (size_t i = 0; i < FItems.size(); ++i) {
         std::string_view name;
         if (NameOf(FItems[i].Text, name)) {
-            FNameIndex.emplace(AnsiFoldCase(name), static_cast<int>(i));
+            FNameIndex.Add(name, static_cast<int>(i), [this](int j) { return NameAt(j); });
         }
     }
     FNameIndexValid = true;
 }
 
+std::string_view TStringList::NameAt(int index) const {
+    std::string_view name;
+    NameOf(FItems[static_cast<size_t>(index)].Text, name);
+    return name;
+}
+
 void TStringList::InvalidateNameIndex() {
     FNameIndexValid = false;
-    FNameIndex.clear();
+    FNameIndex.Clear();
 }
 
 void TStringList::Sort() {

@@ -8,10 +8,10 @@
 // A list does not own the objects it carries with its lines.
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/FoldedIndex.h"
 
 namespace xo {
 
@@ -159,6 +159,8 @@ private:
     void SortItems();
     void InvalidateNameIndex();
     void BuildNameIndex() const;
+    // The name part of line `index`, for the name index.
+    std::string_view NameAt(int index) const;
 
     std::vector<TItem> FItems;
     bool FSorted = false;
@@ -168,7 +170,7 @@ private:
     // First line of each case-folded name. Valid when FNameIndexValid; appends, rewrites that
     // keep the name and removals at the end keep it valid, other changes drop it, and the next
     // look-up by name rebuilds it, so filling a list by name costs time linear in its length.
-    mutable std::unordered_map<String, int> FNameIndex;
+    mutable TFoldedIndex<int> FNameIndex;
     mutable bool FNameIndexValid = false;
 };
 
