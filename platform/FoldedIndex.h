@@ -97,6 +97,16 @@ public:
         }
     }
 
+    // Applies `change` to every stored value in place (renumbering positions after an insertion).
+    template <class Change>
+    void ForEachValue(Change change) {
+        for (TSlot& slot : FSlots) {
+            if (slot.State == sUsed) {
+                change(slot.Stored);
+            }
+        }
+    }
+
 private:
     enum TState : std::uint8_t { sEmpty, sUsed, sErased };
 

@@ -363,11 +363,19 @@ void TStringList::InsertAt(int index, const String& text, TObject* object) {
     bool append = index == Count();
     FItems.insert(FItems.begin() + index, TItem{text, object});
     if (FNameIndexValid) {
-        std::string_view name;
+        auto nameAt = [this](int i) { return NameAt(i); };
         if (!append) {
-            InvalidateNameIndex();
-        } else if (NameOf(text, name)) {
-            FNameIndex.Add(name, index, [this](int i) { return NameAt(i); });
+            // The lines from here on moved down one.
+            FNameIndex.ForEachValue([index](int& line) { line += line >= index ? 1 : 0; });
+        }
+        std::string_view name;
+        if (NameOf(text, name)) {
+            // The new line is the first of its name unless a line above it has the name.
+            const int* first = append ? nullptr : FNameIndex.Find(name, nameAt);
+            if (first != nullptr && *first > index) {
+                FNameIndex.Remove(name, int(*first), nameAt);
+            }
+            FNameIndex.Add(name, index, nameAt);
         }
     }
     EndChange();

@@ -167,9 +167,10 @@ private:
     TDuplicates FDuplicates = dupIgnore;
     // OnChanging went out inside the current update bracket, so OnChange is owed at its end.
     bool FChangingSent = false;
-    // First line of each case-folded name. Valid when FNameIndexValid; appends, rewrites that
-    // keep the name and removals at the end keep it valid, other changes drop it, and the next
-    // look-up by name rebuilds it, so filling a list by name costs time linear in its length.
+    // First line of each case-folded name. Valid when FNameIndexValid; insertions, rewrites
+    // that keep the name and removals at the end keep it valid, other changes drop it, and the
+    // next look-up by name rebuilds it, so filling a list by name costs time linear in its length
+    // (a sorted one: what moving the lines down costs).
     mutable TFoldedIndex<int> FNameIndex;
     mutable bool FNameIndexValid = false;
 };

@@ -199,9 +199,13 @@ TEST(StringListValues, NameLookUpStaysRightThroughAnyEdits) {
         const String& name = names[random() % names.size()];
         String line = random() % 6 == 0 ? "no name " + name : name + "=" + IntToStr(step);
         int count = list.Count();
-        switch (random() % 9) {
+        switch (random() % 10) {
         case 0:
-            list.Insert(static_cast<int>(random() % (count + 1)), line);
+            if (list.Sorted()) {
+                list.Add(line); // inserts where the line sorts
+            } else {
+                list.Insert(static_cast<int>(random() % (count + 1)), line);
+            }
             break;
         case 1:
             if (count > 0) {
@@ -214,13 +218,18 @@ TEST(StringListValues, NameLookUpStaysRightThroughAnyEdits) {
             }
             break;
         case 3:
-            if (count > 0) {
+            if (count > 0 && !list.Sorted()) {
                 list.SetStrings(static_cast<int>(random() % count), line);
             }
             break;
-        case 4:
-            list.SetValues(name, random() % 4 == 0 ? String() : IntToStr(step));
+        case 4: {
+            const String value = random() % 4 == 0 ? String() : IntToStr(step);
+            // A sorted list refuses to rewrite a line in place.
+            if (!list.Sorted() || value.empty() || reference(list, name) < 0) {
+                list.SetValues(name, value);
+            }
             break;
+        }
         case 5:
             if (random() % 20 == 0) {
                 list.Sort();
@@ -229,6 +238,11 @@ TEST(StringListValues, NameLookUpStaysRightThroughAnyEdits) {
         case 6:
             if (random() % 50 == 0) {
                 list.Clear();
+            }
+            break;
+        case 7:
+            if (random() % 30 == 0) {
+                list.SetSorted(!list.Sorted());
             }
             break;
         default:
