@@ -363,7 +363,7 @@ void TStringList::InsertAt(int index, const String& text, TObject* object) {
     bool append = index == Count();
     FItems.insert(FItems.begin() + index, TItem{text, object});
     if (FNameIndexValid) {
-        auto nameAt = [this](int i) { return NameAt(i); };
+        const auto nameAt = LineNames();
         if (!append) {
             // The lines from here on moved down one.
             FNameIndex.ForEachValue([index](int& line) { line += line >= index ? 1 : 0; });
@@ -390,7 +390,7 @@ void TStringList::Delete(int index) {
             InvalidateNameIndex();
         } else if (NameOf(FItems[static_cast<size_t>(index)].Text, name)) {
             // The last line can only be the first of its name when no other line has it.
-            FNameIndex.Remove(name, index, [this](int i) { return NameAt(i); });
+            FNameIndex.Remove(name, index, LineNames());
         }
     }
     FItems.erase(FItems.begin() + index);
@@ -454,7 +454,7 @@ int TStringList::IndexOfName(std::string_view name) const {
     if (!FNameIndexValid) {
         BuildNameIndex();
     }
-    const int* found = FNameIndex.Find(name, [this](int i) { return NameAt(i); });
+    const int* found = FNameIndex.Find(name, LineNames());
     return found != nullptr ? *found : -1;
 }
 
@@ -463,7 +463,7 @@ void TStringList::BuildNameIndex() const {
     for (size_t i = 0; i < FItems.size(); ++i) {
         std::string_view name;
         if (NameOf(FItems[i].Text, name)) {
-            FNameIndex.Add(name, static_cast<int>(i), [this](int j) { return NameAt(j); });
+            FNameIndex.Add(name, static_cast<int>(i), LineNames());
         }
     }
     FNameIndexValid = true;

@@ -159,8 +159,11 @@ private:
     void SortItems();
     void InvalidateNameIndex();
     void BuildNameIndex() const;
-    // The name part of line `index`, for the name index.
+    // The name part of line `index`, and a function giving it, for the name index.
     std::string_view NameAt(int index) const;
+    auto LineNames() const {
+        return [this](int index) { return NameAt(index); };
+    }
 
     std::vector<TItem> FItems;
     bool FSorted = false;
