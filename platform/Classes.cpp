@@ -1,6 +1,7 @@
 #include "platform/Classes.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace xo {
 
@@ -47,9 +48,25 @@ const TClassInfo& TObject::StaticClass() {
 }
 
 void TObject::Free() {
-    BeforeDestruction();
-    ReleaseOwned();
+    // An error on the way out does not stop the release: everything is freed, then the first
+    // error goes on to the caller.
+    std::exception_ptr error;
+    try {
+        BeforeDestruction();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    try {
+        ReleaseOwned();
+    } catch (...) {
+        if (!error) {
+            error = std::current_exception();
+        }
+    }
     delete this;
+    if (error) {
+        std::rethrow_exception(error);
+    }
 }
 
 // --- TPersistent -----------------------------------------------------------------------------
@@ -238,10 +255,20 @@ void TComponent::Unlink(TComponent* component) {
 }
 
 void TComponent::DestroyComponents() {
+    std::exception_ptr error;
     while (!FComponents.empty()) {
         TComponent* component = FComponents.back();
         Unlink(component);
-        component->Free();
+        try {
+            component->Free();
+        } catch (...) {
+            if (!error) {
+                error = std::current_exception();
+            }
+        }
+    }
+    if (error) {
+        std::rethrow_exception(error);
     }
 }
 

@@ -46,7 +46,10 @@ public:
     // Runs before any destructor when the object is released with Free().
     virtual void BeforeDestruction() {}
     // BeforeDestruction, then ReleaseOwned, then destruction. Not to be called on null; see
-    // FreeAndNil.
+    // FreeAndNil. An exception raised on the way (a handler of a closing component) does not
+    // stop it: the object and all it owns are freed, then the first exception is raised again.
+    // Inside a destructor (TOwned going out of scope) that ends the program, as in any C++
+    // destructor that throws; call Free() yourself where such an error is to be handled.
     void Free();
 
 protected:
@@ -191,6 +194,8 @@ class TComponent : public TPersistent {
     // Takes a component out of this one's list, telling this component and everything it owns
     // of the removal (opRemove), without destroying it.
     void RemoveComponent(TComponent* component);
+    // Frees every owned component, last first; the first exception one raises goes on to the
+    // caller once all are freed.
     void DestroyComponents();
     // Sets the destroying flag here and on everything owned.
     void Destroying();

@@ -67,8 +67,20 @@ class TDerivedProbe : public TProbe {
     std::string Describe() const override { return "derived"; }
 };
 
+// A component whose BeforeDestruction fails, as a source does when a handler raises while it
+// closes its language.
+class TFailingProbe : public TProbe {
+    XO_CLASS(TFailingProbe, TProbe)
+    using TProbe::TProbe;
+    void BeforeDestruction() override {
+        inherited::BeforeDestruction();
+        throw EComponentError("%s failed to close", FLabel);
+    }
+};
+
 XO_PUBLISH(TProbe) {}
 XO_PUBLISH(TDerivedProbe) {}
+XO_PUBLISH(TFailingProbe) {}
 
 TProbe* NamedProbe(TComponent* owner, std::vector<std::string>* log, const std::string& name) {
     auto* probe = Create<TProbe>(owner, log, name);
@@ -113,6 +125,24 @@ TEST(ComponentOwnership, OwnerDestroysOwnedLastFirstWhileItIsStillWhole) {
                                  "second before destruction, derived in derived",
                                  "second destroyed", "first before destruction, probe in derived",
                                  "first destroyed", "form destroyed"));
+}
+
+TEST(ComponentOwnership, AnErrorOnTheWayOutFreesEverythingThenReachesTheCaller) {
+    std::vector<std::string> log;
+    auto* form = Create<TFailingProbe>(nullptr, &log, "form");
+    Create<TFailingProbe>(form, &log, "first");
+    Create<TProbe>(form, &log, "second");
+    log.clear();
+    try {
+        form->Free();
+        ADD_FAILURE() << "the error did not reach the caller";
+    } catch (const EComponentError& e) {
+        EXPECT_EQ(e.Message(), "form failed to close"); // the first one
+    }
+    EXPECT_THAT(log, ElementsAre("form before destruction, probe",
+                                 "second before destruction, probe in probe", "second destroyed",
+                                 "first before destruction, probe in probe", "first destroyed",
+                                 "form destroyed"));
 }
 
 TEST(ComponentOwnership, CreateRunsAfterConstructionOnTheWholeObject) {
