@@ -6,88 +6,34 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <unistd.h>
+
+#include "bench/FileFloor.h"
 
 namespace {
 
 using namespace xo;
-namespace fs = std::filesystem;
+using namespace xo::bench;
 
 constexpr int kSections = 10;
 
-// The files of this run, removed when the program ends.
-struct TBenchFiles {
-    std::map<int, String> Paths;
-    ~TBenchFiles() {
-        for (const auto& [entries, path] : Paths) {
-            std::error_code ignored;
-            fs::remove(path, ignored);
-        }
-    }
-};
-
 // Ten sections of N/10 entries each, in the shape of a language file.
 String FileOf(int entries) {
-    static TBenchFiles files;
-    auto [it, created] = files.Paths.try_emplace(entries);
-    if (created) {
-        fs::path path = fs::temp_directory_path() / ("xo_ini_bench_" + std::to_string(getpid()) +
-                                                     "_" + std::to_string(entries) + ".lng");
-        it->second = path.string();
+    return BenchFile("xo_ini_bench_", entries, [](int n) {
         String text;
         for (int s = 0; s < kSections; ++s) {
             text += Format("[fmForm%d]\r\n", s);
-            for (int e = 0; e < entries / kSections; ++e) {
+            for (int e = 0; e < n / kSections; ++e) {
                 text += Format("Component%d.Caption=\"Caption number %d of form %d\"\r\n", e, e, s);
             }
             text += "\r\n";
         }
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    return it->second;
-}
-
-std::map<int, double>& FloorNs() {
-    static std::map<int, double> floor;
-    return floor;
-}
-
-double NsPerIteration(std::chrono::steady_clock::duration total, benchmark::IterationCount n) {
-    return std::chrono::duration<double, std::nano>(total).count() / static_cast<double>(n);
+        return text;
+    });
 }
 
 void BM_Floor_ReadAndSplitLines(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
-    String path = FileOf(entries);
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        String bytes = ReadFileBytes(path);
-        std::vector<String> lines;
-        const size_t size = bytes.size();
-        size_t pos = 0;
-        while (pos < size) {
-            size_t end = pos;
-            while (end < size && bytes[end] != '\r' && bytes[end] != '\n') {
-                ++end;
-            }
-            lines.emplace_back(bytes, pos, end - pos);
-            pos = end + ((end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n') ? 2 : 1);
-        }
-        benchmark::DoNotOptimize(lines.data());
-    }
-    FloorNs()[entries] =
-        NsPerIteration(std::chrono::steady_clock::now() - start, state.iterations());
-    state.SetItemsProcessed(state.iterations() * entries);
-}
-
-void SetFloorRatio(benchmark::State& state, int entries, double ns) {
-    auto floor = FloorNs().find(entries);
-    if (floor != FloorNs().end() && floor->second > 0) {
-        state.counters["floor_ratio"] = ns / floor->second;
-    }
+    MeasureFloor(state, entries, FileOf(entries));
 }
 
 void BM_Open(benchmark::State& state) {
@@ -98,8 +44,7 @@ void BM_Open(benchmark::State& state) {
         TMemIniFile ini(path);
         benchmark::DoNotOptimize(&ini);
     }
-    SetFloorRatio(state, entries,
-                  NsPerIteration(std::chrono::steady_clock::now() - start, state.iterations()));
+    SetFloorRatio(state, entries, start);
     state.SetItemsProcessed(state.iterations() * entries);
 }
 
@@ -124,8 +69,7 @@ void BM_OpenAndLoadSection(benchmark::State& state) {
         LoadSection(ini, "FMFORM5", values);
         benchmark::DoNotOptimize(values.Count());
     }
-    SetFloorRatio(state, entries,
-                  NsPerIteration(std::chrono::steady_clock::now() - start, state.iterations()));
+    SetFloorRatio(state, entries, start);
     state.SetItemsProcessed(state.iterations() * entries);
 }
 

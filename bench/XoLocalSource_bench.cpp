@@ -10,43 +10,25 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <unistd.h>
+
+#include "bench/FileFloor.h"
 
 namespace {
 
 using namespace xo;
-namespace fs = std::filesystem;
+using namespace xo::bench;
 
 constexpr int kSections = 10;
 const String kSection = "fmForm5";
 
-// The files of this run, removed when the program ends.
-struct TBenchFiles {
-    std::map<int, String> Paths;
-    ~TBenchFiles() {
-        for (const auto& [entries, path] : Paths) {
-            std::error_code ignored;
-            fs::remove(path, ignored);
-        }
-    }
-};
-
 // Ten form sections of N/10 entries each, values encoded as the source writes them; every tenth
 // value holds a line break.
 String FileOf(int entries) {
-    static TBenchFiles files;
-    auto [it, created] = files.Paths.try_emplace(entries);
-    if (created) {
-        fs::path path = fs::temp_directory_path() / ("xo_lng_bench_" + std::to_string(getpid()) +
-                                                     "_" + std::to_string(entries) + ".lng");
-        it->second = path.string();
+    return BenchFile("xo_lng_bench_", entries, [](int n) {
         String text;
         for (int s = 0; s < kSections; ++s) {
             text += Format("[fmForm%d]\r\n", s);
-            for (int e = 0; e < entries / kSections; ++e) {
+            for (int e = 0; e < n / kSections; ++e) {
                 text +=
                     e % 10 == 0
                         ? Format("Component%d.Hint=\"Hint %d\"#13#10\"of form %d\"\r\n", e, e, s)
@@ -54,9 +36,8 @@ String FileOf(int entries) {
             }
             text += "\r\n";
         }
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    return it->second;
+        return text;
+    });
 }
 
 TOwned<TXoLanguageSource> SourceOf(int entries) {
@@ -66,44 +47,9 @@ TOwned<TXoLanguageSource> SourceOf(int entries) {
     return source;
 }
 
-std::map<int, double>& FloorNs() {
-    static std::map<int, double> floor;
-    return floor;
-}
-
-double NsPerIteration(std::chrono::steady_clock::duration total, benchmark::IterationCount n) {
-    return std::chrono::duration<double, std::nano>(total).count() / static_cast<double>(n);
-}
-
-void SetFloorRatio(benchmark::State& state, int entries, double ns) {
-    auto floor = FloorNs().find(entries);
-    if (floor != FloorNs().end() && floor->second > 0) {
-        state.counters["floor_ratio"] = ns / floor->second;
-    }
-}
-
 void BM_Floor_ReadAndSplitLines(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
-    String path = FileOf(entries);
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        String bytes = ReadFileBytes(path);
-        std::vector<String> lines;
-        const size_t size = bytes.size();
-        size_t pos = 0;
-        while (pos < size) {
-            size_t end = pos;
-            while (end < size && bytes[end] != '\r' && bytes[end] != '\n') {
-                ++end;
-            }
-            lines.emplace_back(bytes, pos, end - pos);
-            pos = end + ((end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n') ? 2 : 1);
-        }
-        benchmark::DoNotOptimize(lines.data());
-    }
-    FloorNs()[entries] =
-        NsPerIteration(std::chrono::steady_clock::now() - start, state.iterations());
-    state.SetItemsProcessed(state.iterations() * entries);
+    MeasureFloor(state, entries, FileOf(entries));
 }
 
 // Switching to the language and back: the file is read at every opening.
@@ -116,8 +62,7 @@ void BM_Open(benchmark::State& state) {
         benchmark::DoNotOptimize(source->ActiveFile());
         source->SetActiveLanguage(-1);
     }
-    SetFloorRatio(state, entries,
-                  NsPerIteration(std::chrono::steady_clock::now() - start, state.iterations()));
+    SetFloorRatio(state, entries, start);
     state.SetItemsProcessed(state.iterations() * entries);
 }
 
@@ -132,8 +77,7 @@ void BM_OpenAndLoadSection(benchmark::State& state) {
         benchmark::DoNotOptimize(values.Count());
         source->SetActiveLanguage(-1);
     }
-    SetFloorRatio(state, entries,
-                  NsPerIteration(std::chrono::steady_clock::now() - start, state.iterations()));
+    SetFloorRatio(state, entries, start);
     state.SetItemsProcessed(state.iterations() * entries);
     if (values.Count() != entries / kSections) {
         state.SkipWithError("the section did not load whole");
