@@ -426,16 +426,6 @@ void TListColumn::Assign(TPersistent* source) {
 
 XO_PUBLISH(TListColumns) {}
 
-TListColumns::TListColumns(TControl* owner)
-    : TTypedCollection<TListColumn>(owner), FControl(owner) {}
-
-void TListColumns::Update(TCollectionItem* item) {
-    TCollection::Update(item);
-    if (FControl != nullptr) {
-        FControl->Notify(vcList, "Columns");
-    }
-}
-
 XO_PUBLISH(TCustomListView) {}
 
 TCustomListView::TCustomListView(TComponent* owner)
@@ -537,16 +527,6 @@ void TStatusPanel::Assign(TPersistent* source) {
 }
 
 XO_PUBLISH(TStatusPanels) {}
-
-TStatusPanels::TStatusPanels(TControl* owner)
-    : TTypedCollection<TStatusPanel>(owner), FControl(owner) {}
-
-void TStatusPanels::Update(TCollectionItem* item) {
-    TCollection::Update(item);
-    if (FControl != nullptr) {
-        FControl->Notify(vcList, "Panels");
-    }
-}
 
 TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), FPanels(new TStatusPanels(this)) {
     InitAlign(alBottom);

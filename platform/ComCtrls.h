@@ -189,16 +189,10 @@ private:
 };
 
 // The view hears of a change as vcList "Columns" of the list view.
-class TListColumns : public TTypedCollection<TListColumn> {
+class TListColumns : public TControlCollection<TListColumn> {
     XO_CLASS(TListColumns, TCollection)
 
-    explicit TListColumns(TControl* owner);
-
-protected:
-    void Update(TCollectionItem* item) override;
-
-private:
-    TControl* FControl;
+    explicit TListColumns(TControl* owner) : TControlCollection(owner, "Columns") {}
 };
 
 enum TViewStyle : std::uint8_t { vsIcon, vsSmallIcon, vsList, vsReport };
@@ -255,16 +249,10 @@ private:
 };
 
 // The view hears of a change as vcList "Panels" of the status bar.
-class TStatusPanels : public TTypedCollection<TStatusPanel> {
+class TStatusPanels : public TControlCollection<TStatusPanel> {
     XO_CLASS(TStatusPanels, TCollection)
 
-    explicit TStatusPanels(TControl* owner);
-
-protected:
-    void Update(TCollectionItem* item) override;
-
-private:
-    TControl* FControl;
+    explicit TStatusPanels(TControl* owner) : TControlCollection(owner, "Panels") {}
 };
 
 class TStatusBar : public TWinControl {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/Collections.h"
 #include "platform/Graphics.h"
 #include "platform/Strings.h"
 #include "platform/View.h"
@@ -320,6 +321,28 @@ private:
     void RemoveControl(TControl* control);
 
     std::vector<TControl*> FControls;
+};
+
+// A collection of items of class T published by a control (list-view columns, status-bar
+// panels, grid columns): every change of it is reported to the control's view as a change of
+// the list under the property's name.
+template <class T>
+class TControlCollection : public TTypedCollection<T> {
+public:
+    TControlCollection(TControl* owner, std::string_view propertyName)
+        : TTypedCollection<T>(owner), FControl(owner), FPropertyName(propertyName) {}
+
+protected:
+    void Update(TCollectionItem* item) override {
+        TCollection::Update(item);
+        if (FControl != nullptr) {
+            FControl->Notify(vcList, FPropertyName);
+        }
+    }
+
+private:
+    TControl* FControl;
+    std::string_view FPropertyName; // a literal
 };
 
 // Publishing helpers shared by the control classes: each class publishes the properties it shows,

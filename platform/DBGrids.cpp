@@ -125,16 +125,6 @@ void TColumn::Assign(TPersistent* source) {
 
 XO_PUBLISH(TDBGridColumns) {}
 
-TDBGridColumns::TDBGridColumns(TControl* owner)
-    : TTypedCollection<TColumn>(owner), FControl(owner) {}
-
-void TDBGridColumns::Update(TCollectionItem* item) {
-    TCollection::Update(item);
-    if (FControl != nullptr) {
-        FControl->Notify(vcList, "Columns");
-    }
-}
-
 // --- TCustomDBGrid -----------------------------------------------------------------------------
 
 XO_PUBLISH(TCustomDBGrid) {}

@@ -66,16 +66,10 @@ private:
 };
 
 // The view hears of a change as vcList "Columns" of the grid.
-class TDBGridColumns : public TTypedCollection<TColumn> {
+class TDBGridColumns : public TControlCollection<TColumn> {
     XO_CLASS(TDBGridColumns, TCollection)
 
-    explicit TDBGridColumns(TControl* owner);
-
-protected:
-    void Update(TCollectionItem* item) override;
-
-private:
-    TControl* FControl;
+    explicit TDBGridColumns(TControl* owner) : TControlCollection(owner, "Columns") {}
 };
 
 class TCustomDBGrid : public TWinControl {
