@@ -6,6 +6,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libfmt-dev libicu-dev libsqlite3-dev
+    # benchmark-only: the peers of the language-file benchmarks
+    libglib2.0-dev libsimpleini-dev
 )
 
 missing=()
