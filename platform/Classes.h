@@ -217,9 +217,10 @@ class TComponent : public TPersistent {
     // written. The base: the components this one owns that have no parent.
     virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root);
 
-    // Called on a component, and passed on to everything it owns, when `component` joins
-    // (opInsert) or leaves (opRemove) its owner, and on free-notification subscribers when it
-    // goes. An override calls the inherited one first.
+    // Called on the owner when `component` joins it (opInsert; not passed on, so inserting
+    // costs the same however many components the owner holds); called on the owner, and passed
+    // on to everything it owns, when `component` leaves it (opRemove), and on free-notification
+    // subscribers when it goes. An override calls the inherited one first.
     virtual void Notification(TComponent* component, TOperation operation);
 
     // The name of the root's method that a form file bound to the event at `path` ("OnClick",
