@@ -103,6 +103,46 @@ TOwned<T> MakeOwned(A&&... args) {
     return TOwned<T>(Create<T>(std::forward<A>(args)...));
 }
 
+// Holds a target's update bracket (BeginUpdate ... EndUpdate: a string list, a collection, tree
+// nodes) open. Close() ends it on the way out of a successful change, where an error of EndUpdate
+// (a change handler that raises) reaches the caller; when an error interrupts the change, the
+// destructor ends it and swallows what EndUpdate raises, so that the first error is the one the
+// caller sees and nothing raises out of a destructor.
+template <class T>
+class TUpdateBracket {
+public:
+    explicit TUpdateBracket(T& target)
+        : FTarget(&target) {
+        target.BeginUpdate();
+    }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+    ~TUpdateBracket() {
+        if (FTarget != nullptr) {
+            try {
+                FTarget->EndUpdate();
+            } catch (...) { // the interrupting error is the one to report
+            }
+        }
+    }
+
+    void Close() {
+        T* target = std::exchange(FTarget, nullptr);
+        target->EndUpdate();
+    }
+
+private:
+    T* FTarget;
+};
+
+// Runs `change` inside an update bracket of `target`, as TUpdateBracket ends it.
+template <class T, class F>
+void InUpdate(T& target, F&& change) {
+    TUpdateBracket<T> bracket(target);
+    change();
+    bracket.Close();
+}
+
 class TPersistent : public TObject {
     XO_CLASS(TPersistent, TObject)
 

@@ -39,14 +39,7 @@ TControlStrings::TControlStrings(TControl* control, const char* property)
 // the list reports the change (which happens when the bracket closes).
 template <class F>
 void TControlStrings::Edit(F edit) {
-    BeginUpdate();
-    try {
-        edit();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    InUpdate(*this, edit);
 }
 
 void TControlStrings::InsertItem(int index, const String& text, TObject* object) {

@@ -109,17 +109,12 @@ void ReadStrings(TStrings& strings, const TFormValue& value) {
             line.Fail(Format("Property Strings expects strings, not %s", ValueKindName(line.Kind)));
         }
     }
-    strings.BeginUpdate();
-    try {
+    InUpdate(strings, [&] {
         strings.Clear();
         for (const TFormValue& line : value.Items) {
             strings.Add(line.Text);
         }
-    } catch (...) {
-        strings.EndUpdate();
-        throw;
-    }
-    strings.EndUpdate();
+    });
 }
 
 TFormValue WriteStrings(const TStrings& strings) {
@@ -422,8 +417,7 @@ private:
         if (!FFilledCollections.insert(&collection).second) {
             FailAt(value, Format("Collection %s is given more than once", path));
         }
-        collection.BeginUpdate();
-        try {
+        InUpdate(collection, [&] {
             collection.Clear();
             for (size_t i = 0; i < value.Collection.size(); ++i) {
                 TCollectionItem* item = collection.Add();
@@ -432,11 +426,7 @@ private:
                     ReadProperty(*item, holder, itemPrefix, property);
                 }
             }
-        } catch (...) {
-            collection.EndUpdate();
-            throw;
-        }
-        collection.EndUpdate();
+        });
     }
 
     void ReadMethod(TPersistent& instance, const TPropInfo& prop, const TFormValue& value,
@@ -852,15 +842,10 @@ void TTreeNodes::DefineProperties(TFiler& filer) {
         "Nodes",
         [this](const TFormValue& value) {
             CheckNodeLevel(value);
-            BeginUpdate();
-            try {
+            InUpdate(*this, [&] {
                 Clear();
                 AddNodeLevel(*this, nullptr, value);
-            } catch (...) {
-                EndUpdate();
-                throw;
-            }
-            EndUpdate();
+            });
         },
         [this] { return NodesValue(*this); }, Count() > 0);
 }

@@ -439,12 +439,12 @@ void TCustomComboBox::SetSorted(bool sorted) {
         return;
     }
     // Sorting reports its change when the bracket closes, after the selection has ended.
-    FItems->BeginUpdate();
-    FItems->SetSorted(sorted);
-    if (sorted) {
-        LinesEdited(*FItems, leCleared, -1);
-    }
-    FItems->EndUpdate();
+    InUpdate(*FItems, [&] {
+        FItems->SetSorted(sorted);
+        if (sorted) {
+            LinesEdited(*FItems, leCleared, -1);
+        }
+    });
 }
 
 void TCustomComboBox::SetItemHeight(int height) {
@@ -583,12 +583,12 @@ void TCustomListBox::SetSorted(bool sorted) {
         return;
     }
     // Sorting reports its change when the bracket closes, after the selection has ended.
-    FItems->BeginUpdate();
-    FItems->SetSorted(sorted);
-    if (sorted) {
-        LinesEdited(*FItems, leCleared, -1);
-    }
-    FItems->EndUpdate();
+    InUpdate(*FItems, [&] {
+        FItems->SetSorted(sorted);
+        if (sorted) {
+            LinesEdited(*FItems, leCleared, -1);
+        }
+    });
 }
 
 void TCustomListBox::SetItemHeight(int height) {

@@ -345,6 +345,28 @@ TEST(LanguageFileSection, LoadingGivesWhatWritingEachNameWouldGive) {
     EXPECT_EQ(Lines(plain), Lines(list));
 }
 
+// The list's change handler runs when loading closes its update bracket: its error reaches the
+// caller, unless loading failed first (a sorted list refusing to respell a repeated name), whose
+// error then does. Neither ends the program.
+TEST(LanguageFileSection, AChangeHandlerThatRaisesReachesTheCallerAfterTheFirstError) {
+    TXoLanguageFile file("");
+    file.SetText("[fmMain]\r\na.Caption=\"A\"\r\nA.CAPTION=\"again\"\r\n");
+    for (bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted ? "sorted" : "plain");
+        TStringList list;
+        list.SetSorted(sorted);
+        list.OnChange = [](TObject*) { throw Exception("handler failed"); };
+        const String error = MessageOf<Exception>([&] { file.ReadSectionValues("fmMain", &list); });
+        if (sorted) {
+            EXPECT_EQ(error, MessageOf<EListError>([&] { list.Put(0, "A.CAPTION=A"); }));
+        } else {
+            EXPECT_EQ(error, "handler failed");
+            EXPECT_EQ(Lines(list), TLines{"A.CAPTION=A"});
+        }
+        EXPECT_EQ(list.UpdateCount(), 0);
+    }
+}
+
 TEST_F(LanguageFiles, LoadingReplacesTheCallersLinesAndSkipsEmptyValues) {
     WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", R"(a.Caption="")", R"(b.Caption="B")"}));
     Open(0);
