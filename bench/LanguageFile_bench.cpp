@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -87,6 +88,52 @@ double& GKeyFileLookupNs() {
     return ns;
 }
 
+// Opens the file of state.range(0) entries with open(path) and releases it with close(handle).
+template <class Open, class Close>
+void TimeOpen(benchmark::State& state, Open open, Close close) {
+    const int entries = static_cast<int>(state.range(0));
+    const String path = FileOf(entries);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        auto handle = open(path);
+        benchmark::DoNotOptimize(handle);
+        close(handle);
+    }
+    SetFloorRatio(state, entries, start);
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
+// The live heap that open(path) leaves behind, until close(handle).
+template <class Open, class Close>
+void MeasureHeap(benchmark::State& state, Open open, Close close) {
+    const String path = FileOf(static_cast<int>(state.range(0)));
+    size_t heap = 0;
+    for (auto _ : state) {
+        const size_t before = LiveHeap();
+        auto handle = open(path);
+        heap = LiveHeap() - before;
+        close(handle);
+    }
+    SetFileRatio(state, path, heap);
+}
+
+// Looks the shuffled keys up one per iteration with read(section, name); returns ns per look-up.
+template <class Read>
+double TimeLookup(benchmark::State& state, Read read) {
+    const auto keys = ShuffledKeys(static_cast<int>(state.range(0)));
+    size_t i = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const auto& [section, name] = keys[i++ % keys.size()];
+        read(section, name);
+    }
+    const double ns = NsPerIteration(state, start);
+    if (GKeyFileLookupNs() > 0) {
+        state.counters["gkeyfile_ratio"] = ns / GKeyFileLookupNs();
+    }
+    return ns;
+}
+
 // --- the floor and XoLocal ------------------------------------------------------------------------
 
 void BM_Floor(benchmark::State& state) {
@@ -95,31 +142,17 @@ void BM_Floor(benchmark::State& state) {
 }
 
 void BM_Open_XoLocal(benchmark::State& state) {
-    const int entries = static_cast<int>(state.range(0));
-    const String path = FileOf(entries);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        TXoLanguageFile file(path);
-        benchmark::DoNotOptimize(&file);
-    }
-    SetFloorRatio(state, entries, start);
-    state.SetItemsProcessed(state.iterations() * entries);
+    TimeOpen(
+        state, [](const String& path) { return new TXoLanguageFile(path); },
+        [](TXoLanguageFile* file) { delete file; });
 }
 
 void BM_Lookup_XoLocal(benchmark::State& state) {
-    const int entries = static_cast<int>(state.range(0));
-    TXoLanguageFile file(FileOf(entries));
-    const auto keys = ShuffledKeys(entries);
-    size_t i = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto& [section, name] = keys[i++ % keys.size()];
+    TXoLanguageFile file(FileOf(static_cast<int>(state.range(0))));
+    TimeLookup(state, [&](const String& section, const String& name) {
         String value = file.ReadString(section, name, String());
         benchmark::DoNotOptimize(value.data());
-    }
-    if (GKeyFileLookupNs() > 0) {
-        state.counters["gkeyfile_ratio"] = NsPerIteration(state, start) / GKeyFileLookupNs();
-    }
+    });
 }
 
 void BM_LoadSection_XoLocal(benchmark::State& state) {
@@ -140,15 +173,9 @@ void BM_LoadSection_XoLocal(benchmark::State& state) {
 }
 
 void BM_Memory_XoLocal(benchmark::State& state) {
-    const String path = FileOf(static_cast<int>(state.range(0)));
-    size_t heap = 0;
-    for (auto _ : state) {
-        const size_t before = LiveHeap();
-        auto* file = new TXoLanguageFile(path);
-        heap = LiveHeap() - before;
-        delete file;
-    }
-    SetFileRatio(state, path, heap);
+    MeasureHeap(
+        state, [](const String& path) { return new TXoLanguageFile(path); },
+        [](TXoLanguageFile* file) { delete file; });
 }
 
 // --- GKeyFile -------------------------------------------------------------------------------------
@@ -164,31 +191,17 @@ GKeyFile* LoadGKeyFile(const String& path) {
 }
 
 void BM_Open_GKeyFile(benchmark::State& state) {
-    const int entries = static_cast<int>(state.range(0));
-    const String path = FileOf(entries);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        GKeyFile* file = LoadGKeyFile(path);
-        benchmark::DoNotOptimize(file);
-        g_key_file_free(file);
-    }
-    SetFloorRatio(state, entries, start);
-    state.SetItemsProcessed(state.iterations() * entries);
+    TimeOpen(state, LoadGKeyFile, g_key_file_free);
 }
 
 void BM_Lookup_GKeyFile(benchmark::State& state) {
-    const int entries = static_cast<int>(state.range(0));
-    GKeyFile* file = LoadGKeyFile(FileOf(entries));
-    const auto keys = ShuffledKeys(entries);
-    size_t i = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto& [section, name] = keys[i++ % keys.size()];
+    GKeyFile* file = LoadGKeyFile(FileOf(static_cast<int>(state.range(0))));
+    GKeyFileLookupNs() = 0; // the reference itself
+    GKeyFileLookupNs() = TimeLookup(state, [&](const String& section, const String& name) {
         gchar* value = g_key_file_get_value(file, section.c_str(), name.c_str(), nullptr);
         benchmark::DoNotOptimize(value);
         g_free(value);
-    }
-    GKeyFileLookupNs() = NsPerIteration(state, start);
+    });
     g_key_file_free(file);
 }
 
@@ -215,56 +228,36 @@ void BM_LoadSection_GKeyFile(benchmark::State& state) {
 }
 
 void BM_Memory_GKeyFile(benchmark::State& state) {
-    const String path = FileOf(static_cast<int>(state.range(0)));
-    size_t heap = 0;
-    for (auto _ : state) {
-        const size_t before = LiveHeap();
-        GKeyFile* file = LoadGKeyFile(path);
-        heap = LiveHeap() - before;
-        g_key_file_free(file);
-    }
-    SetFileRatio(state, path, heap);
+    MeasureHeap(state, LoadGKeyFile, g_key_file_free);
 }
 #endif
 
 // --- SimpleIni ------------------------------------------------------------------------------------
 
 #ifdef XO_HAVE_SIMPLEINI
+CSimpleIniA* LoadSimpleIni(const String& path) {
+    auto* ini = new CSimpleIniA;
+    ini->LoadFile(path.c_str());
+    return ini;
+}
+
 void BM_Open_SimpleIni(benchmark::State& state) {
-    const int entries = static_cast<int>(state.range(0));
-    const String path = FileOf(entries);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        CSimpleIniA ini;
-        ini.LoadFile(path.c_str());
-        benchmark::DoNotOptimize(&ini);
-    }
-    SetFloorRatio(state, entries, start);
-    state.SetItemsProcessed(state.iterations() * entries);
+    TimeOpen(state, LoadSimpleIni, [](CSimpleIniA* ini) { delete ini; });
 }
 
 void BM_Lookup_SimpleIni(benchmark::State& state) {
-    const int entries = static_cast<int>(state.range(0));
-    CSimpleIniA ini;
-    ini.LoadFile(FileOf(entries).c_str());
-    const auto keys = ShuffledKeys(entries);
-    size_t i = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto& [section, name] = keys[i++ % keys.size()];
-        String value = ini.GetValue(section.c_str(), name.c_str(), "");
+    std::unique_ptr<CSimpleIniA> ini(LoadSimpleIni(FileOf(static_cast<int>(state.range(0)))));
+    TimeLookup(state, [&](const String& section, const String& name) {
+        String value = ini->GetValue(section.c_str(), name.c_str(), "");
         benchmark::DoNotOptimize(value.data());
-    }
-    if (GKeyFileLookupNs() > 0) {
-        state.counters["gkeyfile_ratio"] = NsPerIteration(state, start) / GKeyFileLookupNs();
-    }
+    });
 }
 
 // The section's entries, in file order, into a Name=Value list.
 void BM_LoadSection_SimpleIni(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
-    CSimpleIniA ini;
-    ini.LoadFile(FileOf(entries).c_str());
+    std::unique_ptr<CSimpleIniA> loaded(LoadSimpleIni(FileOf(entries)));
+    CSimpleIniA& ini = *loaded;
     const String section = SectionName(entries / kPerSection / 2);
     TStringList values;
     for (auto _ : state) {
@@ -281,16 +274,7 @@ void BM_LoadSection_SimpleIni(benchmark::State& state) {
 }
 
 void BM_Memory_SimpleIni(benchmark::State& state) {
-    const String path = FileOf(static_cast<int>(state.range(0)));
-    size_t heap = 0;
-    for (auto _ : state) {
-        const size_t before = LiveHeap();
-        auto* ini = new CSimpleIniA;
-        ini->LoadFile(path.c_str());
-        heap = LiveHeap() - before;
-        delete ini;
-    }
-    SetFileRatio(state, path, heap);
+    MeasureHeap(state, LoadSimpleIni, [](CSimpleIniA* ini) { delete ini; });
 }
 #endif
 
