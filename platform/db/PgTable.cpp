@@ -338,7 +338,8 @@ void TPgTable::CreateTable(const String& sectionField, const String& languageFie
                        " text, " + QuoteIdentifier(nameField) + " text, " +
                        QuoteIdentifier(valueField) + " text);\nCREATE INDEX IF NOT EXISTS " +
                        QuoteIdentifier(FTableName + "_section") + " ON " + table + " (" +
-                       QuoteIdentifier(languageField) + ", " + QuoteIdentifier(sectionField) + ");";
+                       QuoteIdentifier(languageField) + ", " + QuoteIdentifier(sectionField) + ", " +
+                       QuoteIdentifier(nameField) + ");";
     pg_conn* conn = nullptr;
     Connect(conn);
     TResult result(PQexec(conn, sql.c_str()));

@@ -32,7 +32,7 @@ class TPgTable : public TCustomTable {
     void SetKeyField(const String& value);
 
     // Creates, unless it exists, the table with the order column KeyField and the four text
-    // columns named, and an index on (language, section). Only while the table is closed.
+    // columns named, and an index on (language, section, name). Only while the table is closed.
     void CreateTable(const String& sectionField = "Section", const String& languageField = "Language",
                      const String& nameField = "Name", const String& valueField = "Value");
 

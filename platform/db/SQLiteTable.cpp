@@ -378,7 +378,8 @@ void TSQLiteTable::CreateTable(const String& sectionField, const String& languag
                        " TEXT, " + QuoteIdentifier(nameField) + " TEXT, " +
                        QuoteIdentifier(valueField) + " TEXT);\nCREATE INDEX IF NOT EXISTS " +
                        QuoteIdentifier(table + "_section") + " ON " + QuoteIdentifier(table) + " (" +
-                       QuoteIdentifier(languageField) + ", " + QuoteIdentifier(sectionField) + ");";
+                       QuoteIdentifier(languageField) + ", " + QuoteIdentifier(sectionField) + ", " +
+                       QuoteIdentifier(nameField) + ");";
     const String file = FileName();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=

@@ -41,7 +41,7 @@ class TSQLiteTable : public TCustomTable {
     String SQLTableName() const;
 
     // Creates the file when it is missing and in it, unless it exists, the table with the four
-    // text columns named, and an index on (language, section) for the section look-ups. Only
+    // text columns named, and an index on (language, section, name) for the look-ups. Only
     // while the table is closed.
     void CreateTable(const String& sectionField = "Section", const String& languageField = "Language",
                      const String& nameField = "Name", const String& valueField = "Value");
