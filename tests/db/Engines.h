@@ -20,6 +20,16 @@
 
 namespace xo::test {
 
+// The message of the platform error the call raises.
+inline String MessageOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(nothing raised)";
+}
+
 inline String UniqueName(const char* prefix) {
     static int counter = 0;
     return Format("%s_%d_%d", prefix, static_cast<int>(getpid()), ++counter);

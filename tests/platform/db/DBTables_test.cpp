@@ -18,15 +18,6 @@ using namespace xo::test;
 
 namespace {
 
-String MessageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(nothing raised)";
-}
-
 template <class E>
 class DBTable : public ::testing::Test {
 protected:

@@ -43,15 +43,6 @@ public:
     }
 };
 
-String MessageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(nothing raised)";
-}
-
 String Joined(const TStrings& lines) {
     String result;
     for (int i = 0; i < lines.Count(); ++i) {
