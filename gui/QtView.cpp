@@ -595,6 +595,10 @@ public:
             break;
         case TKind::PageControl: {
             auto* tabs = new QTabWidget(parent);
+            // Tabs as wide as their captions: a page control's tabs are designed to fit its
+            // width, and the wider padding of Qt's styles would push the last ones behind
+            // scroll buttons.
+            tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
             auto* model = static_cast<TPageControl*>(&c);
             QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [this, model](int index) {
                 if (ByUser() && index >= 0 && index < model->PageCount()) {
@@ -724,7 +728,19 @@ public:
         } else if (p == "Font" || p == "Color") {
             ApplyLook(b);
         } else if (p == "BiDiMode") {
-            w->setLayoutDirection(IsMirrored(&c) ? Qt::RightToLeft : Qt::LeftToRight);
+            const Qt::LayoutDirection direction =
+                IsMirrored(&c) ? Qt::RightToLeft : Qt::LeftToRight;
+            w->setLayoutDirection(direction);
+            if (b.Kind == TKind::Memo) {
+                // A document's lines take their direction from their text unless told.
+                auto* document = static_cast<QPlainTextEdit*>(w)->document();
+                QTextOption option = document->defaultTextOption();
+                option.setTextDirection(direction);
+                option.setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft
+                                                             ? Qt::AlignRight
+                                                             : Qt::AlignLeft));
+                document->setDefaultTextOption(option);
+            }
             if (auto* win = dynamic_cast<TWinControl*>(&c)) {
                 PlaceChildren(*win);
             }
