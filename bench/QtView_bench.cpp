@@ -16,10 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
-#include "suite/XoFormLocal.h"
-#include "suite/XoLocalUserSource.h"
+#include "bench/ButtonForm.h"
 
 namespace {
 
@@ -27,43 +24,24 @@ using namespace xo;
 
 gui::TQtView* View = nullptr;
 
-// A form of n buttons on a grid, its localizer, and a source whose one language translates every
-// caption and hint.
-struct TBenchForm {
-    explicit TBenchForm(int n) {
-        Form->SetName("Form1");
-        Form->SetCaption("Main");
+// The localizer benchmarks' form, its buttons placed on a grid with their hints shown, past its
+// start-up assignment; one switch goes to the language and back.
+struct TShownForm : xo::bench::TBenchForm {
+    explicit TShownForm(int n) : TBenchForm(n) {
         Form->SetBounds(0, 0, 800, 600);
         for (int i = 0; i < n; ++i) {
-            auto* button = Create<TButton>(Form.get());
-            const String name = Format("Button%d", i);
-            button->SetName(name);
+            auto* button = static_cast<TButton*>(Form->Components(i));
             button->SetBounds((i % 10) * 80, (i / 10) % 30 * 20, 75, 20);
-            button->SetCaption(Format("Caption %d", i));
-            button->SetHint(Format("Hint %d", i));
             button->SetShowHint(true);
             button->SetParent(Form.get());
-            Section->Add(name + ".Caption=" + Format("Beschriftung %d", i));
-            Section->Add(name + ".Hint=" + Format("Hinweis %d", i));
         }
-        Localizer = Create<TXoFormLocalizer>(Form.get());
-        Source->Languages()->Add("German=de");
-        Source->OnLoadStrings = [this](TObject*, TStrings* strings) {
-            strings->AddStrings(*Section);
-        };
-        Localizer->SetSource(Source.get());
-        Source->SetActiveLanguage(-1); // the start-up assignment
+        Source->SetActiveLanguage(-1);
     }
 
     void Switch() {
         Source->SetActiveLanguage(0);
         Source->SetActiveLanguage(-1);
     }
-
-    TOwned<TForm> Form = MakeOwned<TForm>(nullptr);
-    TOwned<TStringList> Section = MakeOwned<TStringList>();
-    TOwned<TXoUserLanguageSource> Source = MakeOwned<TXoUserLanguageSource>(nullptr);
-    TXoFormLocalizer* Localizer = nullptr;
 };
 
 void DeliverLayoutRequests() {
@@ -79,7 +57,7 @@ void PerComponent(benchmark::State& state) {
 
 void BM_Switch_Headless(benchmark::State& state) {
     AttachView(nullptr);
-    TBenchForm bench(static_cast<int>(state.range(0)));
+    TShownForm bench(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         bench.Switch();
     }
@@ -89,7 +67,7 @@ void BM_Switch_Headless(benchmark::State& state) {
 
 void BM_Switch_QtView(benchmark::State& state) {
     AttachView(View);
-    TBenchForm bench(static_cast<int>(state.range(0)));
+    TShownForm bench(static_cast<int>(state.range(0)));
     bench.Form->Show();
     QApplication::processEvents(); // the first showing, painted once before measuring
     for (auto _ : state) {
@@ -103,7 +81,7 @@ void BM_Switch_QtView(benchmark::State& state) {
 // Qt's own calls and nothing else.
 void BM_Floor_QtSetText(benchmark::State& state) {
     AttachView(View);
-    TBenchForm bench(static_cast<int>(state.range(0)));
+    TShownForm bench(static_cast<int>(state.range(0)));
     bench.Form->Show();
     std::vector<QPushButton*> buttons;
     std::vector<String> texts[2];

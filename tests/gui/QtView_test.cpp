@@ -29,6 +29,7 @@
 #include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include "platform/ComCtrls.h"
+#include "platform/DBGrids.h"
 #include "platform/ExtCtrls.h"
 #include "platform/FormFiles.h"
 #include "platform/Forms.h"
@@ -547,6 +549,34 @@ TEST_F(QtViewTest, ModelChangesReachTheWidgets) {
     Form->SetClientWidth(666);
     EXPECT_EQ(View->Widget(Find<TControl>("paClient"))->width(), 478);
     EXPECT_EQ(Find<TControl>("sbSample")->Width(), 666);
+}
+
+TEST_F(QtViewTest, GridTitlesAndStatusPanelsFollowTheirCollections) {
+    auto* grid = Create<TDBGrid>(Form);
+    grid->SetBounds(200, 250, 160, 40);
+    for (const char* field : {"NAME", "CITY", "HIDDEN"}) {
+        grid->Columns()->Add()->SetFieldName(field);
+    }
+    grid->Columns()->Items(1)->Title()->SetCaption("Town");
+    grid->Columns()->Items(2)->SetVisible(false);
+    grid->SetParent(Find<TWinControl>("paClient"));
+    auto* table = W<QTableWidget>(grid);
+    ASSERT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "NAME");
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Town");
+    grid->Columns()->Items(0)->Title()->SetCaption("Name");
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Name");
+
+    auto* status = Find<TStatusBar>("sbSample");
+    status->Panels()->Items(0)->SetText("Ready");
+    const auto panels = View->Widget(status)->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 2);
+    EXPECT_EQ(panels[0]->text(), "Ready");
+    EXPECT_EQ(panels[0]->width(), 200);
+    status->SetSimpleText("Working");
+    status->SetSimplePanel(true);
+    EXPECT_EQ(W<QStatusBar>(status)->currentMessage(), "Working");
+    EXPECT_TRUE(panels[0]->isHidden());
 }
 
 TEST_F(QtViewTest, HandlerThatRaisesShowsAMessageBoxAndTheProgramGoesOn) {
