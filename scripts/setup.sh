@@ -8,6 +8,10 @@ packages=(
     libfmt-dev libicu-dev libsqlite3-dev
     # benchmark-only: the peers of the language-file benchmarks
     libglib2.0-dev libsimpleini-dev
+    libpq-dev postgresql
+    # The Qt binding (gui/): Widgets and QTest come with the base development package; DejaVu
+    # covers Latin, Cyrillic, Greek, Arabic and Hebrew, which the offscreen tests draw.
+    qt6-base-dev fonts-dejavu-core
 )
 
 missing=()
