@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "suite/XoFormLocal.h"
 #include "suite/XoLocalRConsts.h"
-#include "suite/XoLocalSource.h"
-#include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
 
 namespace xo {
@@ -648,14 +645,6 @@ void TXoFileLanguageSource::Assign(TPersistent* Source) {
     if (auto* other = dynamic_cast<TXoFileLanguageSource*>(Source)) {
         FDefaultFileExt = other->FDefaultFileExt;
     }
-}
-
-// --- Registration ----------------------------------------------------------------------------------
-
-void RegisterXoLocalClasses() {
-    RegisterXoFormLocalClasses();
-    RegisterXoLocalSourceClasses();
-    RegisterXoLocalUserSourceClasses();
 }
 
 } // namespace xo
