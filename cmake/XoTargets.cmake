@@ -19,6 +19,20 @@ list(GET XO_RUNTIME_VERSIONS -1 XO_NEWEST_RUNTIME_VERSION)
 # installed program includes them as the project's own sources do ("platform/Classes.h").
 set(XO_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/XoLocal)
 
+# xo_package_library(<xo_name>): makes a library part of the package XoLocal, as XoLocal::<name>
+# (installed and exported with the others when XO_INSTALL is on). xo_add_library calls it; a
+# library made otherwise (the GUI binding, xo_gui) is passed to it once it exists. Its include
+# directories must name the source tree as $<BUILD_INTERFACE:...> and ${XO_INSTALL_INCLUDEDIR} as
+# $<INSTALL_INTERFACE:...>.
+function(xo_package_library name)
+    string(REGEX REPLACE "^xo_" "" short ${name})
+    set_target_properties(${name} PROPERTIES EXPORT_NAME ${short})
+    if(NOT TARGET XoLocal::${short})
+        add_library(XoLocal::${short} ALIAS ${name})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY XO_PACKAGE_LIBRARIES ${name})
+endfunction()
+
 # xo_add_library(<layer> [RUNTIME] SOURCES <sources...> [PUBLIC <libraries...>]): the static
 # library xo_<layer>, known to applications as XoLocal::<layer>.
 #
@@ -73,10 +87,7 @@ function(xo_add_library layer)
     target_include_directories(${name} PUBLIC
         $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:${XO_INSTALL_INCLUDEDIR}>)
     target_link_libraries(${name} PUBLIC ${arg_PUBLIC})
-    set_target_properties(${name} PROPERTIES EXPORT_NAME ${layer})
-    add_library(XoLocal::${layer} ALIAS ${name})
-
-    set_property(GLOBAL APPEND PROPERTY XO_PACKAGE_LIBRARIES ${name})
+    xo_package_library(${name})
     if(arg_RUNTIME)
         set_property(GLOBAL APPEND PROPERTY XO_RUNTIME_LAYERS ${layer})
     endif()
