@@ -34,6 +34,12 @@ if(xo_programs)
     install(TARGETS ${xo_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
+# What the installed libraries need found before their targets load.
+set(XO_PACKAGE_FIND_DEPENDENCIES "")
+if(TARGET xo_gui)
+    set(XO_PACKAGE_FIND_DEPENDENCIES "find_dependency(Qt6 COMPONENTS Widgets)")
+endif()
+
 install(EXPORT XoLocalTargets NAMESPACE XoLocal:: DESTINATION ${XO_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/XoLocalConfig.cmake.in
     ${PROJECT_BINARY_DIR}/XoLocalConfig.cmake
