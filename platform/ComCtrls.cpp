@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/FormFiles.h"
+
 namespace xo {
 
 using namespace controls_detail;
@@ -297,6 +299,77 @@ void TTreeNodes::Changed() {
     if (FOwner != nullptr) {
         FOwner->Notify(vcList, "Items");
     }
+}
+
+// --- TTreeNodes in form files ------------------------------------------------------------------
+
+namespace {
+
+// Checks a level of Nodes before anything changes: texts, each optionally followed by the list
+// of its children.
+void CheckNodeLevel(const TFormValue& level) {
+    if (level.Kind != TValueKind::List) {
+        level.Fail(Format("Property Nodes expects a list, not %s", ValueKindName(level.Kind)));
+    }
+    bool afterText = false;
+    for (const TFormValue& item : level.Items) {
+        if (item.Kind == TValueKind::String) {
+            afterText = true;
+        } else if (item.Kind == TValueKind::List && afterText) {
+            CheckNodeLevel(item);
+            afterText = false;
+        } else if (item.Kind == TValueKind::List) {
+            item.Fail("A list of child nodes must follow the text of their node");
+        } else {
+            item.Fail(
+                Format("Property Nodes expects node texts, not %s", ValueKindName(item.Kind)));
+        }
+    }
+}
+
+void AddNodeLevel(TTreeNodes& nodes, TTreeNode* parent, const TFormValue& level) {
+    TTreeNode* last = nullptr;
+    for (const TFormValue& item : level.Items) {
+        if (item.Kind == TValueKind::String) {
+            last = nodes.AddChild(parent, item.Text);
+        } else {
+            AddNodeLevel(nodes, last, item);
+        }
+    }
+}
+
+// One walk in absolute order (every node before its children): a node's children go into a list
+// right after its text, one level deeper.
+TFormValue NodesValue(const TTreeNodes& nodes) {
+    TFormValue top = TFormValue::OfList({});
+    std::vector<std::vector<TFormValue>*> levels{&top.Items};
+    for (int i = 0; i < nodes.Count(); ++i) {
+        const TTreeNode* node = nodes.Item(i);
+        levels.resize(static_cast<size_t>(node->Level()) + 1);
+        std::vector<TFormValue>& level = *levels.back();
+        level.push_back(TFormValue::OfString(node->Text()));
+        if (node->HasChildren()) {
+            level.push_back(TFormValue::OfList({}));
+            levels.push_back(&level.back().Items);
+        }
+    }
+    return top;
+}
+
+} // namespace
+
+void TTreeNodes::DefineProperties(TFiler& filer) {
+    TPersistent::DefineProperties(filer);
+    filer.DefineProperty(
+        "Nodes",
+        [this](const TFormValue& value) {
+            CheckNodeLevel(value);
+            InUpdate(*this, [&] {
+                Clear();
+                AddNodeLevel(*this, nullptr, value);
+            });
+        },
+        [this] { return NodesValue(*this); }, Count() > 0);
 }
 
 // --- TCustomTreeView ---------------------------------------------------------------------------

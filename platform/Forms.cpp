@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/ComCtrls.h"
-#include "platform/DBGrids.h"
-#include "platform/ExtCtrls.h"
-#include "platform/ImgList.h"
-#include "platform/StdCtrls.h"
-
 namespace xo {
 
 using namespace controls_detail;
@@ -484,10 +478,6 @@ void TApplication::SetTitle(const String& title) {
     }
 }
 
-void TApplication::Initialize() {
-    RegisterControlClasses();
-}
-
 TComponent* TApplication::CreateForm(const TClassInfo& instanceClass) {
     if (instanceClass.Factory() == nullptr) {
         throw EInvalidOperation("Cannot create an instance of %s", instanceClass.ClassName());
@@ -598,41 +588,6 @@ TApplication* Application() {
         return Create<TApplication>(nullptr);
     }();
     return application;
-}
-
-// --- registration ------------------------------------------------------------------------------
-
-void RegisterControlClasses() {
-    RegisterClasses({
-        &TForm::StaticClass(),
-        &TFrame::StaticClass(),
-        &TMainMenu::StaticClass(),
-        &TPopupMenu::StaticClass(),
-        &TMenuItem::StaticClass(),
-        &TImageList::StaticClass(),
-        &TLabel::StaticClass(),
-        &TEdit::StaticClass(),
-        &TLabeledEdit::StaticClass(),
-        &TMemo::StaticClass(),
-        &TButton::StaticClass(),
-        &TCheckBox::StaticClass(),
-        &TComboBox::StaticClass(),
-        &TListBox::StaticClass(),
-        &TGroupBox::StaticClass(),
-        &TStaticText::StaticClass(),
-        &TPanel::StaticClass(),
-        &TRadioGroup::StaticClass(),
-        &TSplitter::StaticClass(),
-        &TImage::StaticClass(),
-        &TPageControl::StaticClass(),
-        &TTabSheet::StaticClass(),
-        &TTreeView::StaticClass(),
-        &TListView::StaticClass(),
-        &TStatusBar::StaticClass(),
-        &TToolBar::StaticClass(),
-        &TToolButton::StaticClass(),
-        &TDBGrid::StaticClass(),
-    });
 }
 
 } // namespace xo

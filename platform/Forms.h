@@ -224,7 +224,8 @@ class TApplication : public TComponent {
     const String& Title() const { return FTitle; }
     void SetTitle(const String& title);
 
-    // Prepares the class registry (RegisterControlClasses). Harmless to call more than once.
+    // Prepares the class registry (RegisterControlClasses), which links every control class into
+    // the program. Harmless to call more than once.
     void Initialize();
 
     // Creates a form (or another component) owned by the application; the first form created this
@@ -281,7 +282,8 @@ private:
 TApplication* Application();
 
 // Registers every control, menu, form and frame class with the class registry, so that form
-// files can create them by name. Idempotent.
+// files can create them by name. Idempotent. Defined apart from the classes (ControlsReg.cpp): a
+// program that neither calls it nor Initialize links only the controls it uses.
 void RegisterControlClasses();
 
 } // namespace xo

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "suite/XoFormLocal.h"
 #include "suite/XoLocalRConsts.h"
-#include "suite/XoLocalDBSource.h"
-#include "suite/XoLocalSource.h"
-#include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
 
 namespace xo {
@@ -649,15 +645,6 @@ void TXoFileLanguageSource::Assign(TPersistent* Source) {
     if (auto* other = dynamic_cast<TXoFileLanguageSource*>(Source)) {
         FDefaultFileExt = other->FDefaultFileExt;
     }
-}
-
-// --- Registration ----------------------------------------------------------------------------------
-
-void RegisterXoLocalClasses() {
-    RegisterXoFormLocalClasses();
-    RegisterXoLocalSourceClasses();
-    RegisterXoLocalDBSourceClasses();
-    RegisterXoLocalUserSourceClasses();
 }
 
 } // namespace xo

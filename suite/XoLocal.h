@@ -498,7 +498,9 @@ private:
     String FDefaultFileExt = "lng";
 };
 
-// Registers the suite's component classes for form files. Idempotent.
+// Registers the suite's component classes for form files (each unit's Register...Classes).
+// Idempotent. Defined apart from the classes (XoLocalReg.cpp), and linking all of them into the
+// program: one that uses a single source and no form files need not call it.
 void RegisterXoLocalClasses();
 
 } // namespace xo
