@@ -374,12 +374,70 @@ XO_PUBLISH(TCheckBox) {
     PublishOnClick(p);
 }
 
+// --- sorted item lists -------------------------------------------------------------------------
+
+namespace {
+
+// The items of a combo box or list box. Kept sorted by the control, such a list cannot take a
+// rewrite of a line in place: the line would move to its sorted place at once, so that the next
+// rewrite by position meets another line, and a text equal to another line falls under the
+// duplicates rule. Inside an update bracket (as a whole list is rewritten), lines of a sorted list
+// are therefore rewritten where they are, additions are appended, and the list sorts itself once
+// when the outermost bracket closes, keeping every line, equal ones included, and the selection
+// by position. Outside a bracket a rewrite moves the line to its place, as before.
+class TSortedItems : public TControlStrings {
+public:
+    using TControlStrings::TControlStrings;
+
+    void Put(int index, const String& text) override {
+        if (Sorted() && UpdateCount() > 0) {
+            // Unsorted until the bracket closes: rewrites and additions stay where they are put.
+            TStringList::SetSorted(false);
+            FSortPending = true;
+        }
+        TControlStrings::Put(index, text);
+    }
+
+protected:
+    void SetUpdateState(bool updating) override {
+        if (!updating && FSortPending) {
+            FSortPending = false;
+            // The bracket owes its change notice already; the sort adds none of its own.
+            FQuiet = true;
+            try {
+                TStringList::SetSorted(true);
+            } catch (...) {
+                FQuiet = false;
+                throw;
+            }
+            FQuiet = false;
+        }
+        TControlStrings::SetUpdateState(updating);
+    }
+    void Changing() override {
+        if (!FQuiet) {
+            TControlStrings::Changing();
+        }
+    }
+    void Changed() override {
+        if (!FQuiet) {
+            TControlStrings::Changed();
+        }
+    }
+
+private:
+    bool FSortPending = false;
+    bool FQuiet = false;
+};
+
+} // namespace
+
 // --- TCustomComboBox ---------------------------------------------------------------------------
 
 XO_PUBLISH(TCustomComboBox) {}
 
 TCustomComboBox::TCustomComboBox(TComponent* owner)
-    : TWinControl(owner), FItems(new TControlStrings(this, "Items")) {
+    : TWinControl(owner), FItems(new TSortedItems(this, "Items")) {
     InitParentFlags(false, clWindow);
     InitBounds(0, 0, 145, 21);
 }
@@ -553,7 +611,7 @@ XO_PUBLISH(TComboBox) {
 XO_PUBLISH(TCustomListBox) {}
 
 TCustomListBox::TCustomListBox(TComponent* owner)
-    : TWinControl(owner), FItems(new TControlStrings(this, "Items")) {
+    : TWinControl(owner), FItems(new TSortedItems(this, "Items")) {
     InitParentFlags(false, clWindow);
     InitBounds(0, 0, 121, 97);
 }

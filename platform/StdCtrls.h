@@ -6,7 +6,9 @@
 // (see TItemSelection). A new item list (Items->Assign, SetItems, Clear, SetText, SetCommaText,
 // all of which clear the list first) therefore ends the selection, while rewriting lines in place
 // (Items->SetStrings, as the localizer does inside an update bracket) keeps it. Deleting the
-// selected line ends it too. Setting ItemIndex outside -1 to Count - 1 raises EListError
+// selected line ends it too. A sorted list rewritten in place inside an update bracket takes the
+// new lines where they are and sorts itself once when the bracket closes: every line stays (equal
+// ones too) and the selection stays at its position. Setting ItemIndex outside -1 to Count - 1 raises EListError
 // "List index out of bounds (%d)"; while the control is loading the value waits for Loaded, where
 // one out of range becomes -1.
 #pragma once

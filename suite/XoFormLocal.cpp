@@ -48,6 +48,39 @@ bool IsFrame(const TComponent* component) {
     return kFrameSupport && Is<TCustomFrame>(component);
 }
 
+// The one-text value of a list-like object (a string list's comma text, a tree's node texts, a
+// list view's or data grid's column captions); false for anything else.
+bool ReadListValue(const TObject* held, String& value) {
+    if (auto* strings = dynamic_cast<const TStrings*>(held)) {
+        value = strings->CommaText();
+    } else if (auto* nodes = dynamic_cast<const TTreeNodes*>(held)) {
+        value = GetTreeNodesCaptions(nodes);
+    } else if (auto* columns = dynamic_cast<const TListColumns*>(held)) {
+        value = GetListColumnsCaptions(columns);
+    } else if (auto* gridColumns = dynamic_cast<const TDBGridColumns*>(held)) {
+        value = GetDBGridColumnsCaptions(gridColumns);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Writes the one-text value into a list-like object; false for anything else.
+bool WriteListValue(TObject* held, const String& value) {
+    if (auto* strings = dynamic_cast<TStrings*>(held)) {
+        SetStrings(strings, value);
+    } else if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
+        SetTreeNodesCaptions(nodes, value);
+    } else if (auto* columns = dynamic_cast<TListColumns*>(held)) {
+        SetListColumnsCaptions(columns, value);
+    } else if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
+        SetDBGridColumnsCaptions(gridColumns, value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Position of the first "." or "[" in text, npos when neither occurs.
 size_t NextSeparator(const String& text) {
     return text.find_first_of(".[");
@@ -85,6 +118,28 @@ struct TXoFormLocalizer::TSaveContext {
     const String& Section;
     TStrings* PropList;
     TNameSet Excluded;
+};
+
+// What one pass that writes values (localizing a section, restoring the buffer) carries: the
+// property names it may write, whether it writes originals back, and the first value that could
+// not be written, which the pass raises once every other value is written.
+struct TXoFormLocalizer::TWriteContext {
+    explicit TWriteContext(const TNameSet& propList) : PropList(propList) {}
+
+    const TNameSet& PropList;
+    // Writing buffered originals back: nothing is buffered, and an empty original is written too.
+    bool Restoring = false;
+    // A failed write is remembered (true) or passes through at once (false).
+    bool Defer = true;
+    bool Failed = false;
+    String FailedPath;
+    String FailedReason;
+
+    void RaiseIfFailed() const {
+        if (Failed) {
+            throw EXoPropertyWriteError(sCannotLocalizeProperty, FailedPath, FailedReason);
+        }
+    }
 };
 
 // --- publishing ----------------------------------------------------------------------------------
@@ -406,17 +461,8 @@ String TXoFormLocalizer::ReadValue(TPersistent* O, const String& P, const String
         return String();
     }
     TObject* held = GetObjectProp(*O, *prop);
-    if (auto* strings = dynamic_cast<TStrings*>(held)) {
-        return strings->CommaText();
-    }
-    if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
-        return GetTreeNodesCaptions(nodes);
-    }
-    if (auto* columns = dynamic_cast<TListColumns*>(held)) {
-        return GetListColumnsCaptions(columns);
-    }
-    if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
-        return GetDBGridColumnsCaptions(gridColumns);
+    if (String value; ReadListValue(held, value)) {
+        return value;
     }
     if (auto* collection = dynamic_cast<TCollection*>(held)) {
         // Items are saved one by one under the holder's path. The form's own collections go
@@ -459,6 +505,7 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     source->LoadStrings(lines.get());
     const TNameSet excluded(FExcluded.get());
     const TNameSet propNames(FPropNames.get());
+    TWriteContext context(propNames);
     for (int i = 0; i < lines->Count(); ++i) {
         const String name = lines->Names(i);
         if (excluded.Contains(name)) {
@@ -466,8 +513,9 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
         }
         String propName = name;
         TPersistent* object = ResolvePath(propName, propNames);
-        ApplyValue(object, propName, lines->Values(name), propNames);
+        ApplyValue(object, propName, lines->Values(name), name, context);
     }
+    context.RaiseIfFailed();
 }
 
 TPersistent* TXoFormLocalizer::GetObject(String& Name) {
@@ -525,58 +573,90 @@ void TXoFormLocalizer::LocalizeObject(TPersistent* Obj, const String& PropName,
     if (PropList == nullptr) {
         return;
     }
-    ApplyValue(Obj, PropName, Value, TNameSet(PropList));
+    const TNameSet propList(PropList);
+    TWriteContext context(propList);
+    context.Defer = false;
+    ApplyValue(Obj, PropName, Value, String(), context);
 }
 
-void TXoFormLocalizer::ApplyValue(TPersistent* Obj, const String& PropName, const String& Value,
-                                  const TNameSet& PropListSet) {
-    if (Obj == nullptr || !PropListSet.Contains(PropName)) {
-        return;
+bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, const String& PropName, const String& Value,
+                                  const String& Path, TWriteContext& Context) {
+    if (Obj == nullptr || !Context.PropList.Contains(PropName)) {
+        return true;
     }
     const TPropInfo* prop = GetPropInfo(*Obj, PropName);
     if (prop == nullptr) {
-        return;
+        return true;
     }
     bool allow = true;
     String newValue = Value;
     PropertyLocalizing(Obj, PropName, newValue, allow);
     if (!allow) {
-        return;
+        return true;
     }
+    // The value the property holds now, when it is about to be overwritten.
+    String current;
+    TObject* held = nullptr;
+    bool writes = false;
     if (IsStringKind(prop->Kind)) {
-        if (HasSaveOption(soSaveEmpty) || !GetStrProp(*Obj, *prop).empty()) {
-            SetStrProp(*Obj, *prop, newValue);
-        }
+        current = GetStrProp(*Obj, *prop);
+        // An empty text stays empty unless soSaveEmpty; an original comes back whatever it is.
+        writes = Context.Restoring || HasSaveOption(soSaveEmpty) || !current.empty();
     } else if (prop->Kind == tkClass) {
-        TObject* held = GetObjectProp(*Obj, *prop);
-        if (auto* strings = dynamic_cast<TStrings*>(held)) {
-            SetStrings(strings, newValue);
-        } else if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
-            SetTreeNodesCaptions(nodes, newValue);
-        } else if (auto* columns = dynamic_cast<TListColumns*>(held)) {
-            SetListColumnsCaptions(columns, newValue);
-        } else if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
-            SetDBGridColumnsCaptions(gridColumns, newValue);
+        held = GetObjectProp(*Obj, *prop);
+        writes = ReadListValue(held, current);
+    }
+    if (writes) {
+        // The saving walk does not reach everything a language may name (components of frames,
+        // sub-components, excluded components, texts it leaves out as empty or blank, components
+        // created since). The buffer learns such a designed value at its first overwrite, so
+        // that the original language gives back whatever a language changed.
+        if (!Context.Restoring && !Path.empty() && FOriginals->IndexOfName(Path) < 0) {
+            FOriginals->Add(Path + "=" + GetEncodedString(current, kQuoteChar, kEscapeChar));
+        }
+        try {
+            if (IsStringKind(prop->Kind)) {
+                SetStrProp(*Obj, *prop, newValue);
+            } else {
+                WriteListValue(held, newValue);
+            }
+        } catch (const Exception& e) {
+            if (!Context.Defer) {
+                throw;
+            }
+            // The property keeps its text; the rest of the form is still written.
+            if (!Context.Failed) {
+                Context.Failed = true;
+                Context.FailedPath = Path.empty() ? PropName : Path;
+                Context.FailedReason = e.Message();
+            }
+            return false;
         }
     }
     PropertyLocalized(Obj, PropName, newValue);
+    return true;
 }
 
 void TXoFormLocalizer::LoadFromBuffer(TStrings* PropList) {
     if (Owner() == nullptr || PropList == nullptr || PropList->Count() == 0) {
         return;
     }
-    RestoreFromBuffer(TNameSet(PropList));
+    const TNameSet propList(PropList);
+    TWriteContext context(propList);
+    context.Restoring = true;
+    RestoreFromBuffer(context);
+    context.RaiseIfFailed();
 }
 
 void TXoFormLocalizer::LoadAllFromBuffer() {
     LoadFromBuffer(FPropNames.get());
 }
 
-void TXoFormLocalizer::RestoreFromBuffer(const TNameSet& PropListSet) {
+void TXoFormLocalizer::RestoreFromBuffer(TWriteContext& Context) {
     // Deleting restored lines one by one would move the rest of the list each time; the lines
     // that stay are collected instead and put back once, in their order. A handler that raises
-    // leaves the lines restored before it deleted, and its own line and those after it kept.
+    // leaves the lines restored before it deleted, and its own line and those after it kept. A
+    // value that could not be written keeps its line, for the next restore.
     const int count = FOriginals->Count();
     std::vector<String> lines;
     lines.reserve(static_cast<size_t>(count));
@@ -602,16 +682,19 @@ void TXoFormLocalizer::RestoreFromBuffer(const TNameSet& PropListSet) {
         for (; i < lines.size(); ++i) {
             const String& line = lines[i];
             const size_t equals = line.find('=');
-            String name = equals == String::npos ? String() : line.substr(0, equals);
+            const String path = equals == String::npos ? String() : line.substr(0, equals);
+            String name = path;
             TPersistent* object = ResolvePath(name, propNames);
-            if (!PropListSet.Contains(name)) {
+            if (!Context.PropList.Contains(name)) {
                 kept.push_back(line);
                 continue;
             }
             const std::string_view encoded =
                 equals == String::npos ? std::string_view() : std::string_view(line).substr(equals + 1);
-            ApplyValue(object, name, GetDecodedString(encoded, kQuoteChar, kEscapeChar),
-                       PropListSet);
+            if (!ApplyValue(object, name, GetDecodedString(encoded, kQuoteChar, kEscapeChar), path,
+                            Context)) {
+                kept.push_back(line);
+            }
         }
     } catch (...) {
         putBack(i);

@@ -916,21 +916,18 @@ TEST_F(Localizing, SaveEmptyAlsoFillsEmptyTexts) {
     EXPECT_EQ(Texts(Form), kDesigned);
 }
 
-// Restoring writes through the same rule as localizing: a text blanked by a language stays blank
-// at the original language unless soSaveEmpty lets writes into empty texts.
-TEST_F(Localizing, AnEmptyValueBlanksATextThatOnlySaveEmptyRestores) {
-    Apply({"Button1.Hint="});
-    EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "");
-    Source->SetActiveLanguage(-1);
-    EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "");
-    EXPECT_EQ(L->Originals()->Count(), 0);
-
-    L->SetSaveOptions(XoSaveOptionSet({soSaveEmpty}));
-    Find<TButton>(Form, "Button1")->SetHint("Confirm");
-    Apply({"Button1.Hint="});
-    EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "");
-    Source->SetActiveLanguage(-1);
-    EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "Confirm");
+// A section line with an empty value blanks a text; the original language brings it back, with or
+// without soSaveEmpty (restoring writes a buffered text whatever the property holds).
+TEST_F(Localizing, AnEmptyValueBlanksATextThatTheOriginalLanguageRestores) {
+    for (TXoSaveOptions options : {TXoSaveOptions(0), XoSaveOptionSet({soSaveEmpty})}) {
+        L->SetSaveOptions(options);
+        Apply({"Button1.Hint=", "Caption="});
+        EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "");
+        EXPECT_EQ(Form->Caption(), "");
+        Source->SetActiveLanguage(-1);
+        EXPECT_EQ(Texts(Form), kDesigned) << int(options);
+        EXPECT_EQ(L->Originals()->Count(), 0);
+    }
 }
 
 TEST_F(Localizing, ExcludedPathsKeepTheirTexts) {
