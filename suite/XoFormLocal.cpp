@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FoldedIndex.h"
 #include "platform/ComCtrls.h"
 #include "platform/DBGrids.h"
 #include "platform/Forms.h"
@@ -82,16 +83,22 @@ bool WriteListValue(TObject* held, const String& value) {
 }
 
 // Position of the first "." or "[" in text, npos when neither occurs.
-size_t NextSeparator(const String& text) {
+size_t NextSeparator(std::string_view text) {
     return text.find_first_of(".[");
 }
 
 } // namespace
 
 // Case-folded membership in the lines of a list, so that a test per line of a section or per
-// component costs a hash look-up however long the list is. Built once per call of a public
-// operation, from the list as it is then.
+// component costs a hash look-up however long the list is, without allocating for ASCII names.
+// Built once per call of a public operation, from the list as it is then.
 class TXoFormLocalizer::TNameSet {
+    // The names as the index reads them.
+    struct TNameAt {
+        const std::vector<String>* Names;
+        std::string_view operator()(int i) const { return (*Names)[static_cast<size_t>(i)]; }
+    };
+
 public:
     explicit TNameSet(const TStrings* list) {
         if (list == nullptr) {
@@ -99,17 +106,22 @@ public:
         }
         const int count = list->Count();
         FNames.reserve(static_cast<size_t>(count));
+        FIndex.Clear(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            FNames.insert(AnsiFoldCase(list->Get(i)));
+            FNames.push_back(list->Get(i));
+            FIndex.Add(FNames.back(), i, NameAt());
         }
     }
     bool Empty() const { return FNames.empty(); }
     bool Contains(std::string_view name) const {
-        return !FNames.empty() && FNames.count(AnsiFoldCase(name)) != 0;
+        return !FNames.empty() && FIndex.Find(name, NameAt()) != nullptr;
     }
 
 private:
-    std::unordered_set<String> FNames;
+    TNameAt NameAt() const { return TNameAt{&FNames}; }
+
+    std::vector<String> FNames;
+    TFoldedIndex<int> FIndex;
 };
 
 // What one save walk needs everywhere: where values go and the sets it tests against.
@@ -506,14 +518,40 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     const TNameSet excluded(FExcluded.get());
     const TNameSet propNames(FPropNames.get());
     TWriteContext context(propNames);
-    for (int i = 0; i < lines->Count(); ++i) {
-        const String name = lines->Names(i);
+
+    // One pass over the lines: each is split where it stands, and a name met for the first time
+    // takes its own line's value; only a later line of a name already met looks up the first.
+    const int count = lines->Count();
+    std::vector<String> text(static_cast<size_t>(count));
+    std::vector<std::string_view> names(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        text[static_cast<size_t>(i)] = lines->Get(i);
+    }
+    lines.reset();
+    const auto nameAt = [&names](int i) { return names[static_cast<size_t>(i)]; };
+    TFoldedIndex<int> firstOfName;
+    firstOfName.Clear(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string_view line = text[static_cast<size_t>(i)];
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos || equals == 0) {
+            continue; // no name: it resolves to no property
+        }
+        const std::string_view name = line.substr(0, equals);
+        names[static_cast<size_t>(i)] = name;
+        std::string_view value = line.substr(equals + 1);
+        if (const int* first = firstOfName.Find(name, nameAt)) {
+            const std::string_view firstLine = text[static_cast<size_t>(*first)];
+            value = firstLine.substr(names[static_cast<size_t>(*first)].size() + 1);
+        } else {
+            firstOfName.Add(name, i, nameAt);
+        }
         if (excluded.Contains(name)) {
             continue;
         }
-        String propName = name;
-        TPersistent* object = ResolvePath(propName, propNames);
-        ApplyValue(object, propName, lines->Values(name), name, context);
+        std::string_view propName = name;
+        TPersistent* object = ResolveView(propName, propNames);
+        ApplyValue(object, propName, value, name, context);
     }
     context.RaiseIfFailed();
 }
@@ -523,16 +561,23 @@ TPersistent* TXoFormLocalizer::GetObject(String& Name) {
 }
 
 TPersistent* TXoFormLocalizer::ResolvePath(String& Name, const TNameSet& PropNameSet) {
+    std::string_view rest = Name;
+    TPersistent* result = ResolveView(rest, PropNameSet);
+    Name = String(rest);
+    return result;
+}
+
+TPersistent* TXoFormLocalizer::ResolveView(std::string_view& Name, const TNameSet& PropNameSet) {
     TComponent* owner = Owner();
-    if (Name.find('.') == String::npos) {
+    if (Name.find('.') == std::string_view::npos) {
         return owner;
     }
     TPersistent* current = owner;
     // The first segment ends at "." or, for a collection of the form itself, at "[".
     size_t separator = NextSeparator(Name);
-    while (separator != String::npos) {
-        const String segment = Name.substr(0, separator);
-        Name.erase(0, separator + 1);
+    while (separator != std::string_view::npos) {
+        const std::string_view segment = Name.substr(0, separator);
+        Name.remove_prefix(separator + 1);
 
         TPersistent* found = nullptr;
         if (auto* component = dynamic_cast<TComponent*>(current)) {
@@ -544,14 +589,14 @@ TPersistent* TXoFormLocalizer::ResolvePath(String& Name, const TNameSet& PropNam
                 TObject* held = GetObjectProp(*current, *prop);
                 if (auto* collection = dynamic_cast<TCollection*>(held)) {
                     const size_t close = Name.find("].");
-                    if (close != String::npos) {
+                    if (close != std::string_view::npos) {
                         int index = 0;
-                        if (!TryStrToInt(std::string_view(Name).substr(0, close), index) ||
-                            index < 0 || index >= collection->Count()) {
-                            Name.erase(0, close + 2);
+                        if (!TryStrToInt(Name.substr(0, close), index) || index < 0 ||
+                            index >= collection->Count()) {
+                            Name.remove_prefix(close + 2);
                             return nullptr;
                         }
-                        Name.erase(0, close + 2);
+                        Name.remove_prefix(close + 2);
                         found = collection->Items(index);
                     }
                 } else if (auto* persistent = dynamic_cast<TPersistent*>(held)) {
@@ -579,17 +624,19 @@ void TXoFormLocalizer::LocalizeObject(TPersistent* Obj, const String& PropName,
     ApplyValue(Obj, PropName, Value, String(), context);
 }
 
-bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, const String& PropName, const String& Value,
-                                  const String& Path, TWriteContext& Context) {
-    if (Obj == nullptr || !Context.PropList.Contains(PropName)) {
+bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameView,
+                                  std::string_view Value, std::string_view Path,
+                                  TWriteContext& Context) {
+    if (Obj == nullptr || !Context.PropList.Contains(PropNameView)) {
         return true;
     }
-    const TPropInfo* prop = GetPropInfo(*Obj, PropName);
+    const TPropInfo* prop = GetPropInfo(*Obj, PropNameView);
     if (prop == nullptr) {
         return true;
     }
+    const String PropName(PropNameView);
     bool allow = true;
-    String newValue = Value;
+    String newValue(Value);
     PropertyLocalizing(Obj, PropName, newValue, allow);
     if (!allow) {
         return true;
@@ -612,7 +659,9 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, const String& PropName, cons
         // created since). The buffer learns such a designed value at its first overwrite, so
         // that the original language gives back whatever a language changed.
         if (!Context.Restoring && !Path.empty() && FOriginals->IndexOfName(Path) < 0) {
-            FOriginals->Add(Path + "=" + GetEncodedString(current, kQuoteChar, kEscapeChar));
+            String line(Path);
+            line.append(1, '=').append(GetEncodedString(current, kQuoteChar, kEscapeChar));
+            FOriginals->Add(line);
         }
         try {
             if (IsStringKind(prop->Kind)) {
@@ -627,7 +676,7 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, const String& PropName, cons
             // The property keeps its text; the rest of the form is still written.
             if (!Context.Failed) {
                 Context.Failed = true;
-                Context.FailedPath = Path.empty() ? PropName : Path;
+                Context.FailedPath = Path.empty() ? PropName : String(Path);
                 Context.FailedReason = e.Message();
             }
             return false;

@@ -42,6 +42,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "suite/XoLocal.h"
 
@@ -217,10 +218,12 @@ private:
     String ReadValue(TPersistent* O, const String& P, const String& Prefix,
                      TSaveContext& Context);
     TPersistent* ResolvePath(String& Name, const TNameSet& PropNameSet);
+    // The same over a view: Rest starts as the path and ends as what is left of it.
+    TPersistent* ResolveView(std::string_view& Rest, const TNameSet& PropNameSet);
     // Writes one value as LocalizeObject does; Path names it for the buffer and for an error.
     // False when the write failed and the context remembered it.
-    bool ApplyValue(TPersistent* Obj, const String& PropName, const String& Value,
-                    const String& Path, TWriteContext& Context);
+    bool ApplyValue(TPersistent* Obj, std::string_view PropName, std::string_view Value,
+                    std::string_view Path, TWriteContext& Context);
     void RestoreFromBuffer(TWriteContext& Context);
     void ApplySettings(TComponent* X, TFontCharset CharSet, TBiDiMode Mode);
 
