@@ -176,27 +176,10 @@ XO_PUBLISH(TImage) {
 XO_PUBLISH(TCustomRadioGroup) {}
 
 TCustomRadioGroup::TCustomRadioGroup(TComponent* owner)
-    : TCustomGroupBox(owner), FItems(new TControlStrings(this, "Items")) {}
-
-TCustomRadioGroup::~TCustomRadioGroup() {
-    FItems->Free();
-}
-
-void TCustomRadioGroup::SetItems(TStrings* items) {
-    FItems->Assign(items);
-}
+    : TCustomGroupBox(owner), FList(this, "Items") {}
 
 void TCustomRadioGroup::SetItemIndex(int index) {
-    if (HasState(csLoading)) {
-        FPendingIndex = index;
-        return;
-    }
-    if (index < -1 || index >= FItems->Count()) {
-        throw EListError("List index out of bounds (%d)", index);
-    }
-    if (index != FSelection.Index()) {
-        FSelection.Set(index);
-        Notify(vcProperty, "ItemIndex");
+    if (FList.Select(index, HasState(csLoading))) {
         Click();
     }
 }
@@ -211,31 +194,12 @@ void TCustomRadioGroup::SetColumns(int columns) {
 
 void TCustomRadioGroup::Loaded() {
     TCustomGroupBox::Loaded();
-    int index = FPendingIndex;
-    FPendingIndex = -1;
-    if (index >= -1 && index < FItems->Count() && index != FSelection.Index()) {
-        FSelection.Set(index);
-        Notify(vcProperty, "ItemIndex");
-    }
+    FList.ApplyPending(false);
 }
 
 void TCustomRadioGroup::LinesEdited(TControlStrings& lines, TLineEdit edit, int index) {
     (void)lines;
-    int old = FSelection.Index();
-    switch (edit) {
-    case leInserted:
-        FSelection.Inserted(index);
-        break;
-    case leDeleted:
-        FSelection.Deleted(index);
-        break;
-    case leCleared:
-        FSelection.Cleared();
-        break;
-    }
-    if (FSelection.Index() != old) {
-        Notify(vcProperty, "ItemIndex");
-    }
+    FList.Follow(edit, index);
 }
 
 XO_PUBLISH(TRadioGroup) {

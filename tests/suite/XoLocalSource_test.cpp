@@ -549,6 +549,38 @@ TEST_F(LanguageFiles, AssignCopiesTheSettingsButNoFile) {
     EXPECT_EQ(copy->Languages()->Count(), 0);
 }
 
+// Assigned from a source at the original language, a source with a language open releases its
+// file: nothing it reads or writes afterwards reaches the old language's file.
+TEST_F(LanguageFiles, AssignFromAnotherIndexReleasesTheOpenFile) {
+    WriteBytes(FileOfLanguage(1), FileOf({"[fmMain]", "a=1"}));
+    const String before = ReadBytes(FileOfLanguage(1));
+    Open(1);
+    ASSERT_EQ(Source->LoadString("a", "none"), "1");
+
+    auto original = MakeOwned<TXoLanguageSource>(nullptr);
+    original->Languages()->Assign(Source->Languages());
+    Source->Assign(original.get());
+    EXPECT_EQ(Source->ActiveLanguage(), -1);
+    EXPECT_EQ(Source->ActiveFile(), nullptr);
+    Source->SetFormSection("fmMain");
+    EXPECT_EQ(Source->LoadString("a", "none"), "none");
+    Source->SaveString("a", "2");
+    Source->SaveString("b", "3");
+    TStringList lines;
+    lines.Add("c=4");
+    Source->SaveStrings(&lines);
+    Source->Clear();
+    EXPECT_EQ(ReadBytes(FileOfLanguage(1)), before);
+
+    // At the same index the open language stays open.
+    Open(1);
+    auto same = MakeOwned<TXoLanguageSource>(nullptr);
+    same->Languages()->Assign(Source->Languages());
+    same->SetActiveLanguage(1);
+    Source->Assign(same.get());
+    EXPECT_NE(Source->ActiveFile(), nullptr);
+}
+
 TEST(LanguageSourceClass, TravelsThroughFormFilesWithItsDefaults) {
     RegisterControlClasses();
     RegisterXoLocalClasses();
