@@ -211,7 +211,7 @@ void TIcon::LoadFromBytes(const String& bytes) {
 }
 
 void TIcon::LoadFromFile(std::string_view fileName) {
-    LoadFromBytes(ReadFileBytes(fileName));
+    LoadFromBytes(ReadBinaryFile(fileName));
 }
 
 std::uintptr_t TIcon::ReleaseHandle() {
