@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
-#include <charconv>
 #include <memory>
 
 #include <fcntl.h>

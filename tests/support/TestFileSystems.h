@@ -16,7 +16,8 @@ namespace xo::test {
 // Puts a file system in place for the scope's lifetime.
 class TUseFileSystem {
 public:
-    explicit TUseFileSystem(TFileSystem& fileSystem) : FPrevious(SetFileSystem(&fileSystem)) {}
+    explicit TUseFileSystem(TFileSystem& fileSystem)
+        : FPrevious(SetFileSystem(&fileSystem)) {}
     ~TUseFileSystem() { SetFileSystem(FPrevious); }
     TUseFileSystem(const TUseFileSystem&) = delete;
     TUseFileSystem& operator=(const TUseFileSystem&) = delete;
@@ -83,27 +84,35 @@ enum class TSaveStep { Open, Write, Flush, Mode, Sync, Close, Rename };
 
 inline const char* NameOf(TSaveStep step) {
     switch (step) {
-    case TSaveStep::Open: return "open";
-    case TSaveStep::Write: return "write";
-    case TSaveStep::Flush: return "flush";
-    case TSaveStep::Mode: return "mode";
-    case TSaveStep::Sync: return "sync";
-    case TSaveStep::Close: return "close";
-    case TSaveStep::Rename: return "rename";
+    case TSaveStep::Open:
+        return "open";
+    case TSaveStep::Write:
+        return "write";
+    case TSaveStep::Flush:
+        return "flush";
+    case TSaveStep::Mode:
+        return "mode";
+    case TSaveStep::Sync:
+        return "sync";
+    case TSaveStep::Close:
+        return "close";
+    case TSaveStep::Rename:
+        return "rename";
     }
     return "?";
 }
 
-inline constexpr TSaveStep kEverySaveStep[] = {TSaveStep::Open, TSaveStep::Write,
-                                               TSaveStep::Flush, TSaveStep::Mode,
-                                               TSaveStep::Sync, TSaveStep::Close,
+inline constexpr TSaveStep kEverySaveStep[] = {TSaveStep::Open,  TSaveStep::Write, TSaveStep::Flush,
+                                               TSaveStep::Mode,  TSaveStep::Sync,  TSaveStep::Close,
                                                TSaveStep::Rename};
 
 // Makes one step of the next save fail with `error` (a write fails after half of its bytes, as on
 // a full disk; a failed close still releases the file). Later saves succeed.
 class TFaultFileSystem : public TFileSystemWrapper {
 public:
-    TFaultFileSystem(TSaveStep step, int error) : FStep(step), FError(error) {}
+    TFaultFileSystem(TSaveStep step, int error)
+        : FStep(step)
+        , FError(error) {}
 
     // How many times the fault struck.
     int Faults() const { return FFaults; }
@@ -128,7 +137,8 @@ private:
     class TFile : public TWritableFile {
     public:
         TFile(TFaultFileSystem& owner, std::unique_ptr<TWritableFile> real)
-            : FOwner(owner), FReal(std::move(real)) {}
+            : FOwner(owner)
+            , FReal(std::move(real)) {}
         int Append(std::string_view bytes) override {
             if (FOwner.Strikes(TSaveStep::Write)) {
                 (void)FReal->Append(bytes.substr(0, bytes.size() / 2));
