@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/printf.h>
 
@@ -71,6 +72,18 @@ String Format(std::string_view format, const A&... args) {
     } catch (const fmt::format_error&) {
         throw EConvertError("Format '" + String(format) + "' invalid or incompatible with argument");
     }
+}
+
+// Stores a new value of a property in its field and answers whether it differs from the old one:
+// the test of a setter that tells others only of a real change,
+//     if (ChangeValue(FCaption, caption)) { Changed(); }
+template <class T, class U>
+bool ChangeValue(T& field, U&& value) {
+    if (field == value) {
+        return false;
+    }
+    field = std::forward<U>(value);
+    return true;
 }
 
 // --- Conversions --------------------------------------------------------------------------------
