@@ -1,5 +1,6 @@
 #include "platform/SysUtils.h"
 #include "support/TestFileSystems.h"
+#include "support/TestText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +19,6 @@
 #include <unistd.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
-#include <unicode/ustring.h>
 
 using namespace xo;
 namespace fs = std::filesystem;
@@ -264,22 +264,7 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return String(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // UTF-8 text as UTF-16 bytes, without a byte-order mark.
-    static String Utf16(const String& text, bool bigEndian) {
-        std::u16string units(text.size(), u'\0');
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8(units.data(), static_cast<int32_t>(units.size()), &length, text.data(),
-                      static_cast<int32_t>(text.size()), &status);
-        EXPECT_TRUE(U_SUCCESS(status));
-        String bytes;
-        for (int32_t i = 0; i < length; ++i) {
-            char hi = static_cast<char>(units[static_cast<size_t>(i)] >> 8);
-            char lo = static_cast<char>(units[static_cast<size_t>(i)] & 0xFF);
-            bytes += bigEndian ? String{hi, lo} : String{lo, hi};
-        }
-        return bytes;
-    }
+    static String Utf16(const String& text, bool bigEndian) { return test::Utf16(text, bigEndian); }
     // Names in a folder: shows that no temporary file stays behind.
     static std::set<String> Entries(const fs::path& folder) {
         std::set<String> names;

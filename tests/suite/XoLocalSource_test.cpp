@@ -6,6 +6,7 @@
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
 #include "support/TestFileSystems.h"
+#include "support/TestText.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -15,7 +16,6 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <tuple>
-#include <unicode/ustring.h>
 #include <unistd.h>
 
 using namespace xo;
@@ -703,23 +703,10 @@ TEST_F(LanguageFiles, AUtf16FileIsReadChangedAndSavedWithoutLosingAnEntry) {
         FileOf({"[General Settings]", R"(FontCharSet="RUSSIAN_CHARSET")", "", "[fmMain]",
                 R"(laTitle.Caption="Заголовок")", R"(laNote.Caption="Две"#13#10"строки")", "",
                 "[Additional Strings]", R"(sAppTitle="Пример")", ""});
-    auto utf16 = [](const String& utf8, bool bigEndian) {
-        std::u16string units(utf8.size(), u'\0');
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
-                      static_cast<int32_t>(utf8.size()), &status);
-        String bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        for (int32_t i = 0; i < length; ++i) {
-            char hi = static_cast<char>(units[static_cast<size_t>(i)] >> 8);
-            char lo = static_cast<char>(units[static_cast<size_t>(i)] & 0xFF);
-            bytes += bigEndian ? String{hi, lo} : String{lo, hi};
-        }
-        return bytes;
-    };
     for (int index : {0, 1}) {
         SCOPED_TRACE(index == 0 ? "little-endian" : "big-endian");
-        WriteBytes(FileOfLanguage(index), utf16(text, index == 1));
+        WriteBytes(FileOfLanguage(index),
+                   String(index == 1 ? "\xFE\xFF" : "\xFF\xFE") + test::Utf16(text, index == 1));
         Open(index);
         EXPECT_EQ(LoadSection(),
                   (TLines{"laTitle.Caption=Заголовок", "laNote.Caption=Две\r\nстроки"}));
