@@ -309,4 +309,48 @@ private:
     std::vector<std::pair<String, String>> FMethodNames; // event path, method name
 };
 
+// A reference from a component (the holder) to one it does not own, kept valid by free
+// notifications: the setter and the holder's Notification of such a property in two calls.
+//     void SetImages(TCustomImageList* images) { if (FImages.Set(images)) { Changed(); } }
+//     Notification(...): if (FImages.Released(component, operation)) { Changed(); }
+template <class T>
+class TComponentRef {
+public:
+    explicit TComponentRef(TComponent* holder) : FHolder(holder) {}
+    TComponentRef(const TComponentRef&) = delete;
+    TComponentRef& operator=(const TComponentRef&) = delete;
+
+    T* Get() const { return FTarget; }
+    T* operator->() const { return FTarget; }
+    explicit operator bool() const { return FTarget != nullptr; }
+
+    // Refers to `target` (null: to nothing); false when it was referred to already.
+    bool Set(T* target) {
+        if (target == FTarget) {
+            return false;
+        }
+        if (FTarget != nullptr) {
+            FTarget->RemoveFreeNotification(FHolder);
+        }
+        FTarget = target;
+        if (target != nullptr) {
+            target->FreeNotification(FHolder);
+        }
+        return true;
+    }
+
+    // Forgets the target when the notification tells of its removal; true when it did.
+    bool Released(const TComponent* component, TOperation operation) {
+        if (operation != opRemove || component == nullptr || component != FTarget) {
+            return false;
+        }
+        FTarget = nullptr;
+        return true;
+    }
+
+private:
+    TComponent* FHolder;
+    T* FTarget = nullptr;
+};
+
 } // namespace xo

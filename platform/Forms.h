@@ -77,7 +77,7 @@ class TCustomForm : public TWinControl {
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition position);
     // The menu bar: a reference (the menu is owned by whoever created it, usually the form).
-    TMainMenu* Menu() const { return FMenu; }
+    TMainMenu* Menu() const { return FMenu.Get(); }
     void SetMenu(TMainMenu* menu);
 
     // The client size is the form's own: changing the border or the menu keeps it and changes
@@ -141,7 +141,7 @@ private:
     void KeepClientSize();
     void ApplyPosition();
 
-    TMainMenu* FMenu = nullptr;
+    TComponentRef<TMainMenu> FMenu{this};
     int FClientWidth = 0;
     int FClientHeight = 0;
     TModalResult FModalResult = mrNone;

@@ -52,58 +52,32 @@ TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
 }
 
 void TCustomLabel::SetAlignment(TAlignment alignment) {
-    if (alignment != FAlignment) {
-        FAlignment = alignment;
-        Notify(vcProperty, "Alignment");
-    }
+    SetViewProperty(*this, FAlignment, alignment, "Alignment");
 }
 
 void TCustomLabel::SetAutoSize(bool autoSize) {
-    if (autoSize != FAutoSize) {
-        FAutoSize = autoSize;
-        Notify(vcProperty, "AutoSize");
-    }
+    SetViewProperty(*this, FAutoSize, autoSize, "AutoSize");
 }
 
 void TCustomLabel::SetWordWrap(bool wordWrap) {
-    if (wordWrap != FWordWrap) {
-        FWordWrap = wordWrap;
-        Notify(vcProperty, "WordWrap");
-    }
+    SetViewProperty(*this, FWordWrap, wordWrap, "WordWrap");
 }
 
 void TCustomLabel::SetLayout(TTextLayout layout) {
-    if (layout != FLayout) {
-        FLayout = layout;
-        Notify(vcProperty, "Layout");
-    }
+    SetViewProperty(*this, FLayout, layout, "Layout");
 }
 
 void TCustomLabel::SetTransparent(bool transparent) {
-    if (transparent != FTransparent) {
-        FTransparent = transparent;
-        Notify(vcProperty, "Transparent");
-    }
+    SetViewProperty(*this, FTransparent, transparent, "Transparent");
 }
 
 void TCustomLabel::SetFocusControl(TWinControl* control) {
-    if (control == FFocusControl) {
-        return;
-    }
-    if (FFocusControl != nullptr) {
-        FFocusControl->RemoveFreeNotification(this);
-    }
-    FFocusControl = control;
-    if (control != nullptr) {
-        control->FreeNotification(this);
-    }
+    FFocusControl.Set(control);
 }
 
 void TCustomLabel::Notification(TComponent* component, TOperation operation) {
     TGraphicControl::Notification(component, operation);
-    if (operation == opRemove && component != nullptr && component == FFocusControl) {
-        FFocusControl = nullptr;
-    }
+    FFocusControl.Released(component, operation);
 }
 
 XO_PUBLISH(TLabel) {
@@ -142,10 +116,7 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
 }
 
 void TCustomEdit::SetReadOnly(bool readOnly) {
-    if (readOnly != FReadOnly) {
-        FReadOnly = readOnly;
-        Notify(vcProperty, "ReadOnly");
-    }
+    SetViewProperty(*this, FReadOnly, readOnly, "ReadOnly");
 }
 
 void TCustomEdit::SetMaxLength(int maxLength) {
@@ -223,24 +194,15 @@ void TCustomMemo::LinesChanged(TControlStrings& lines) {
 }
 
 void TCustomMemo::SetWordWrap(bool wordWrap) {
-    if (wordWrap != FWordWrap) {
-        FWordWrap = wordWrap;
-        Notify(vcProperty, "WordWrap");
-    }
+    SetViewProperty(*this, FWordWrap, wordWrap, "WordWrap");
 }
 
 void TCustomMemo::SetScrollBars(TScrollStyle scrollBars) {
-    if (scrollBars != FScrollBars) {
-        FScrollBars = scrollBars;
-        Notify(vcProperty, "ScrollBars");
-    }
+    SetViewProperty(*this, FScrollBars, scrollBars, "ScrollBars");
 }
 
 void TCustomMemo::SetAlignment(TAlignment alignment) {
-    if (alignment != FAlignment) {
-        FAlignment = alignment;
-        Notify(vcProperty, "Alignment");
-    }
+    SetViewProperty(*this, FAlignment, alignment, "Alignment");
 }
 
 XO_PUBLISH(TMemo) {
@@ -275,17 +237,11 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
 }
 
 void TButton::SetDefault(bool value) {
-    if (value != FDefault) {
-        FDefault = value;
-        Notify(vcProperty, "Default");
-    }
+    SetViewProperty(*this, FDefault, value, "Default");
 }
 
 void TButton::SetCancel(bool value) {
-    if (value != FCancel) {
-        FCancel = value;
-        Notify(vcProperty, "Cancel");
-    }
+    SetViewProperty(*this, FCancel, value, "Cancel");
 }
 
 void TButton::Click() {
@@ -549,10 +505,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle style) {
 }
 
 void TCustomComboBox::SetItemHeight(int height) {
-    if (height != FItemHeight) {
-        FItemHeight = height;
-        Notify(vcProperty, "ItemHeight");
-    }
+    SetViewProperty(*this, FItemHeight, height, "ItemHeight");
 }
 
 void TCustomComboBox::SetText(const String& text) {
@@ -636,10 +589,7 @@ TCustomListBox::TCustomListBox(TComponent* owner)
 }
 
 void TCustomListBox::SetItemHeight(int height) {
-    if (height != FItemHeight) {
-        FItemHeight = height;
-        Notify(vcProperty, "ItemHeight");
-    }
+    SetViewProperty(*this, FItemHeight, height, "ItemHeight");
 }
 
 void TCustomListBox::Loaded() {
@@ -709,24 +659,15 @@ TCustomStaticText::TCustomStaticText(TComponent* owner) : TWinControl(owner) {
 }
 
 void TCustomStaticText::SetAlignment(TAlignment alignment) {
-    if (alignment != FAlignment) {
-        FAlignment = alignment;
-        Notify(vcProperty, "Alignment");
-    }
+    SetViewProperty(*this, FAlignment, alignment, "Alignment");
 }
 
 void TCustomStaticText::SetAutoSize(bool autoSize) {
-    if (autoSize != FAutoSize) {
-        FAutoSize = autoSize;
-        Notify(vcProperty, "AutoSize");
-    }
+    SetViewProperty(*this, FAutoSize, autoSize, "AutoSize");
 }
 
 void TCustomStaticText::SetBorderStyle(TStaticBorderStyle style) {
-    if (style != FBorderStyle) {
-        FBorderStyle = style;
-        Notify(vcProperty, "BorderStyle");
-    }
+    SetViewProperty(*this, FBorderStyle, style, "BorderStyle");
 }
 
 XO_PUBLISH(TStaticText) {

@@ -80,13 +80,13 @@ class TCustomLabel : public TGraphicControl {
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool transparent);
     // The control that a click on the label's accelerator focuses; a reference.
-    TWinControl* FocusControl() const { return FFocusControl; }
+    TWinControl* FocusControl() const { return FFocusControl.Get(); }
     void SetFocusControl(TWinControl* control);
 
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    TWinControl* FFocusControl = nullptr;
+    TComponentRef<TWinControl> FFocusControl{this};
     TAlignment FAlignment = taLeftJustify;
     TTextLayout FLayout = tlTop;
     bool FAutoSize = true;

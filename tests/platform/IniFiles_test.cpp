@@ -1,4 +1,5 @@
 #include "platform/IniFiles.h"
+#include "support/TestFileSystems.h"
 
 #include <csignal>
 #include <filesystem>
@@ -64,10 +65,6 @@ protected:
 
     fs::path FDir;
 };
-
-bool RunningAsRoot() {
-    return geteuid() == 0;
-}
 
 // --- Reading, then writing back ------------------------------------------------------------------
 
@@ -398,10 +395,10 @@ TEST_F(IniFileTest, ADirectoryCannotBeOpened) {
     }
 }
 
+// The file system in place honours permission bits as for an ordinary user, root included.
 TEST_F(IniFileTest, AFileWithoutReadAccessCannotBeOpened) {
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "root reads a file whatever its permission bits";
-    }
+    test::TOrdinaryUserFileSystem ordinaryUser;
+    test::TUseFileSystem use(ordinaryUser);
     String path = PathOf("secret.lng");
     WriteBytes(path, "[s]\r\nk=v\r\n");
     fs::permissions(path, fs::perms::none);
@@ -445,9 +442,8 @@ TEST_F(IniFileTest, WritingUnderARegularFileFailsAndLeavesItAlone) {
 }
 
 TEST_F(IniFileTest, WritingIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "root writes into a folder whatever its permission bits";
-    }
+    test::TOrdinaryUserFileSystem ordinaryUser;
+    test::TUseFileSystem use(ordinaryUser);
     fs::create_directory(FDir / "ro");
     String path = (FDir / "ro" / "x.lng").string();
     WriteBytes(path, "[old]\r\nk=1\r\n");
