@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libfmt-dev libicu-dev libsqlite3-dev
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
