@@ -23,6 +23,10 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}" >&2
 
+# Targets that write real files sync them; on a memory file system that costs nothing.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Two fuzzers at a time: a short run is mostly start-up and corpus loading.
