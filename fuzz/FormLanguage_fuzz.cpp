@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/LocalizedForm.h"
 #include "platform/ComCtrls.h"
 #include "platform/Controls.h"
 #include "platform/DBGrids.h"
@@ -26,80 +27,6 @@ using namespace xo;
 void Check(bool condition, const char* what) {
     fuzz::Check(condition, "FormLanguage_fuzz", what);
 }
-
-constexpr const char* kForm = R"(object Form1: TForm
-  Caption = 'Main window'
-  Hint = 'The main window'
-  object Button1: TButton
-    Caption = 'OK'
-    Hint = 'Confirm'
-  end
-  object Label1: TLabel
-    Caption = 'Name:'
-  end
-  object Edit1: TEdit
-    Text = 'John'
-    Hint = 'Your name'
-  end
-  object Combo1: TComboBox
-    Text = 'Red'
-    Items.Strings = ('Red' 'Green' 'Blue')
-  end
-  object Memo1: TMemo
-    Lines.Strings = ('First line' 'Second line')
-  end
-  object ListBox1: TListBox
-    Items.Strings = ('One' 'Two' 'Three')
-  end
-  object Radio1: TRadioGroup
-    Caption = 'Size'
-    Items.Strings = ('Small' 'Large')
-  end
-  object ListView1: TListView
-    Columns = <
-      item
-        Caption = 'Name'
-      end
-      item
-        Caption = 'Size'
-      end
-      item
-        Caption = 'Date'
-      end>
-  end
-  object StatusBar1: TStatusBar
-    Panels = <
-      item
-        Text = 'Ready'
-      end
-      item
-        Text = 'Line 1'
-      end>
-  end
-  object Grid1: TDBGrid
-    Columns = <
-      item
-        FieldName = 'NAME'
-      end
-      item
-        FieldName = 'SIZE'
-        Title.Caption = 'Size'
-      end>
-  end
-  object Tree1: TTreeView
-    Items.Nodes = ('Root' ('Child' 'Other child') 'Second root')
-  end
-  object Panel1: TPanel
-    Caption = 'Panel'
-    object Button2: TButton
-      Caption = 'Inside'
-    end
-  end
-  object Localizer: TXoFormLocalizer
-    PropNames.Strings = ('Caption' 'Hint' 'Text' 'Items' 'Lines' 'Columns' 'Panels')
-  end
-end
-)";
 
 const char* const kTextProps[] = {"Caption", "Hint", "Text", "Items", "Lines", "Columns"};
 
@@ -207,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto path = fuzz::ScratchFolder() / "language.lng";
     fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
-    TOwned<TComponent> form(ReadComponentFromText(nullptr, kForm, "Form1.xfm"));
+    TOwned<TComponent> form(ReadComponentFromText(nullptr, fuzz::kLocalizedForm, "Form1.xfm"));
     auto* localizer = static_cast<TXoFormLocalizer*>(form->FindComponent("Localizer"));
     TOwned<TXoLanguageSource> source = MakeOwned<TXoLanguageSource>(nullptr);
     source->Languages()->Add("Fuzz=" + path.string());

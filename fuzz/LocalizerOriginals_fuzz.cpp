@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/LocalizedForm.h"
 #include "platform/FormFiles.h"
 #include "platform/Forms.h"
 #include "platform/TypInfo.h"
@@ -22,50 +23,6 @@ using namespace xo;
 void Check(bool condition, const char* what) {
     fuzz::Check(condition, "LocalizerOriginals_fuzz", what);
 }
-
-constexpr const char* kForm = R"(object Form1: TForm
-  Caption = 'Main'
-  object Button1: TButton
-    Caption = 'OK'
-    Hint = 'Confirm'
-  end
-  object Label1: TLabel
-  end
-  object Memo1: TMemo
-    Lines.Strings = ('memo')
-  end
-  object ListBox1: TListBox
-    Items.Strings = ('One' 'Two' 'Three')
-  end
-  object ListView1: TListView
-    Columns = <
-      item
-        Caption = 'Name'
-      end
-      item
-        Caption = 'Size'
-      end>
-  end
-  object StatusBar1: TStatusBar
-    Panels = <
-      item
-        Text = 'Ready'
-      end>
-  end
-  object Grid1: TDBGrid
-    Columns = <
-      item
-        FieldName = 'NAME'
-      end>
-  end
-  object Tree1: TTreeView
-    Items.Nodes = ('Root' ('Child'))
-  end
-  object Localizer: TXoFormLocalizer
-    PropNames.Strings = ('Caption' 'Hint' 'Items' 'Lines' 'Columns' 'Panels' 'Text')
-  end
-end
-)";
 
 std::vector<String> SplitAtLF(std::string_view input) {
     std::vector<String> lines;
@@ -96,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Written into a form file and read back.
     String text;
     {
-        TOwned<TComponent> designed(ReadComponentFromText(nullptr, kForm, "Originals.xfm"));
+        TOwned<TComponent> designed(
+            ReadComponentFromText(nullptr, fuzz::kLocalizedForm, "Originals.xfm"));
         for (const String& line : input) {
             LocalizerOf(designed.get())->Originals()->Add(line);
         }
