@@ -151,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Check(false, "a designed text is not back at the original language");
             }
         }
+        Check(localizer->Originals()->Count() == 0, "the buffer kept lines after restoring");
     };
 
     SwitchTo(*source, 0, "applying the language");
