@@ -6,42 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
-#include "suite/XoLocalUserSource.h"
+#include "bench/ButtonForm.h"
 
 namespace {
 
 using namespace xo;
-
-// A form of n buttons, its localizer, and a source showing one language whose section translates
-// every caption and hint.
-struct TBenchForm {
-    explicit TBenchForm(int n) {
-        Form->SetName("Form1");
-        Form->SetCaption("Main");
-        for (int i = 0; i < n; ++i) {
-            auto* button = Create<TButton>(Form.get());
-            const String name = Format("Button%d", i);
-            button->SetName(name);
-            button->SetCaption(Format("Caption %d", i));
-            button->SetHint(Format("Hint %d", i));
-            Section->Add(name + ".Caption=" + Format("Beschriftung %d", i));
-            Section->Add(name + ".Hint=" + Format("Hinweis %d", i));
-        }
-        Localizer = Create<TXoFormLocalizer>(Form.get());
-        Source->Languages()->Add("German=de");
-        Source->OnLoadStrings = [this](TObject*, TStrings* strings) {
-            strings->AddStrings(*Section);
-        };
-        Localizer->SetSource(Source.get());
-    }
-
-    TOwned<TForm> Form = MakeOwned<TForm>(nullptr);
-    TOwned<TStringList> Section = MakeOwned<TStringList>();
-    TOwned<TXoUserLanguageSource> Source = MakeOwned<TXoUserLanguageSource>(nullptr);
-    TXoFormLocalizer* Localizer = nullptr;
-};
+using xo::bench::TBenchForm;
 
 void PerComponent(benchmark::State& state) {
     state.counters["per_component"] =

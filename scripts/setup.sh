@@ -6,6 +6,11 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libfmt-dev libicu-dev libsqlite3-dev
+    libpq-dev postgresql
+    # The Qt binding (gui/): Widgets and QTest come with the base development package; DejaVu
+    # covers Latin, Cyrillic, Greek, Arabic and Hebrew, which the offscreen tests draw.
+    qt6-base-dev fonts-dejavu-core
+    # The fuzzers (scripts/fuzz.sh): clang and its runtime, which holds libFuzzer.
     clang-14 libclang-rt-14-dev
 )
 

@@ -5,6 +5,7 @@
 
 #include "suite/XoFormLocal.h"
 #include "suite/XoLocalRConsts.h"
+#include "suite/XoLocalDBSource.h"
 #include "suite/XoLocalSource.h"
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
@@ -655,6 +656,7 @@ void TXoFileLanguageSource::Assign(TPersistent* Source) {
 void RegisterXoLocalClasses() {
     RegisterXoFormLocalClasses();
     RegisterXoLocalSourceClasses();
+    RegisterXoLocalDBSourceClasses();
     RegisterXoLocalUserSourceClasses();
 }
 

@@ -221,7 +221,8 @@ class TXoCustomLanguageSource : public TComponent {
 
     // Every registered localizer's Localize / Save.
     void Localize();
-    void Save();
+    // Virtual so that a back end can bracket a whole save (one transaction of a dataset).
+    virtual void Save();
 
     String GetAbout() const { return String(); }
     void SetAbout(const String&) {}

@@ -1,0 +1,128 @@
+// A language switch of a form of N buttons (a Caption and a Hint each) side by side: headless,
+// with the Qt view attached and the form shown offscreen, and the floor, Qt's own setText and
+// setToolTip over the same widgets with the same texts. One iteration switches to the language
+// and back, so every text changes twice. Nothing is painted: the event loop never runs, but the
+// layout requests that Qt posts are delivered after every iteration (Qt would, before painting),
+// with the view and in the floor alike, so that they do not pile up.
+//
+// Run it with QT_QPA_PLATFORM=offscreen (the program sets it when unset).
+#include "gui/QtView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <vector>
+
+#include "bench/ButtonForm.h"
+
+namespace {
+
+using namespace xo;
+
+gui::TQtView* View = nullptr;
+
+// The localizer benchmarks' form, its buttons placed on a grid with their hints shown, past its
+// start-up assignment; one switch goes to the language and back.
+struct TShownForm : xo::bench::TBenchForm {
+    explicit TShownForm(int n) : TBenchForm(n) {
+        Form->SetBounds(0, 0, 800, 600);
+        for (int i = 0; i < n; ++i) {
+            auto* button = static_cast<TButton*>(Form->Components(i));
+            button->SetBounds((i % 10) * 80, (i / 10) % 30 * 20, 75, 20);
+            button->SetShowHint(true);
+            button->SetParent(Form.get());
+        }
+        Source->SetActiveLanguage(-1);
+    }
+
+    void Switch() {
+        Source->SetActiveLanguage(0);
+        Source->SetActiveLanguage(-1);
+    }
+};
+
+void DeliverLayoutRequests() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void PerComponent(benchmark::State& state) {
+    state.counters["per_component"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate |
+                               benchmark::Counter::kInvert);
+}
+
+void BM_Switch_Headless(benchmark::State& state) {
+    AttachView(nullptr);
+    TShownForm bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bench.Switch();
+    }
+    AttachView(View);
+    PerComponent(state);
+}
+
+void BM_Switch_QtView(benchmark::State& state) {
+    AttachView(View);
+    TShownForm bench(static_cast<int>(state.range(0)));
+    bench.Form->Show();
+    QApplication::processEvents(); // the first showing, painted once before measuring
+    for (auto _ : state) {
+        bench.Switch();
+        DeliverLayoutRequests();
+    }
+    PerComponent(state);
+}
+
+// The floor: the same widgets, the same texts (as UTF-8, converted as the view must), set with
+// Qt's own calls and nothing else.
+void BM_Floor_QtSetText(benchmark::State& state) {
+    AttachView(View);
+    TShownForm bench(static_cast<int>(state.range(0)));
+    bench.Form->Show();
+    std::vector<QPushButton*> buttons;
+    std::vector<String> texts[2];
+    for (int i = 0; i < bench.Form->ControlCount(); ++i) {
+        TControl* control = bench.Form->Controls(i);
+        buttons.push_back(static_cast<QPushButton*>(View->Widget(control)));
+        texts[0].push_back(Format("Beschriftung %d", i));
+        texts[0].push_back(Format("Hinweis %d", i));
+        texts[1].push_back(control->Caption());
+        texts[1].push_back(control->Hint());
+    }
+    QApplication::processEvents();
+    for (auto _ : state) {
+        for (const auto& language : texts) {
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                const String& caption = language[2 * i];
+                const String& hint = language[2 * i + 1];
+                buttons[i]->setText(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+                buttons[i]->setToolTip(QString::fromUtf8(hint.data(), qsizetype(hint.size())));
+            }
+        }
+        DeliverLayoutRequests();
+    }
+    PerComponent(state);
+}
+
+BENCHMARK(BM_Switch_Headless)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Switch_QtView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_QtSetText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    benchmark::Initialize(&argc, argv);
+    Application()->Initialize();
+    gui::TQtView view(argc, argv);
+    View = &view;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

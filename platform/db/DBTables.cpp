@@ -1,0 +1,9 @@
+#include "platform/db/DBTables.h"
+
+namespace xo {
+
+void RegisterDBTableClasses() {
+    RegisterClasses({&TSQLiteTable::StaticClass(), &TPgTable::StaticClass()});
+}
+
+} // namespace xo

@@ -1,0 +1,340 @@
+#include "suite/XoLocalDBSource.h"
+
+#include <gtest/gtest.h>
+
+#include "db/Engines.h"
+#include "platform/FormFiles.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+#include "suite/XoFormLocal.h"
+#include "suite/XoLocalUtils.h"
+
+using namespace xo;
+using namespace xo::test;
+
+namespace {
+
+// An SQLite table that offers none of the optional services: the source then finds its rows by
+// the cursor scans alone, and must give the same results.
+class TScanOnlyTable : public TSQLiteTable {
+    XO_CLASS(TScanOnlyTable, TSQLiteTable)
+    explicit TScanOnlyTable(TComponent* owner) : TSQLiteTable(owner) {}
+    bool Locate(std::string_view keyFields, const TVariantArray& keyValues,
+                TLocateOptions options) override {
+        return TDataSet::Locate(keyFields, keyValues, options);
+    }
+    bool SelectRows(const TRowFilter&, const std::vector<String>&,
+                    const std::function<void(const TRowValues&)>&) override {
+        return false;
+    }
+    bool DeleteRows(const TRowFilter&) override { return false; }
+};
+
+XO_PUBLISH(TScanOnlyTable) {}
+
+class TScanEngine : public TSQLiteEngine {
+public:
+    TSQLiteTable* Table(TComponent* owner, const String& table, bool create = true) {
+        TOwned<TSQLiteTable> maker(TSQLiteEngine::Table(nullptr, table, create));
+        auto* t = Create<TScanOnlyTable>(owner);
+        t->SetDatabaseName(maker->DatabaseName());
+        t->SetTableName(maker->TableName());
+        return t;
+    }
+};
+
+String Joined(const TStrings& lines) {
+    String result;
+    for (int i = 0; i < lines.Count(); ++i) {
+        result += (i == 0 ? "" : "|") + lines.Strings(i);
+    }
+    return result;
+}
+
+template <class E>
+class DBSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Table = Engine.Table(Owner.get(), UniqueName("lang"));
+        Source = Create<TXoDBLanguageSource>(Owner.get());
+        Source->SetDataSet(Table);
+        Source->DataFields()->SetSectionField("Section");
+        Source->DataFields()->SetLanguageField("Language");
+        Source->DataFields()->SetNameField("Name");
+        Source->DataFields()->SetValueField("Value");
+        Source->Languages()->Add("English=English");
+        Source->Languages()->Add("German=DE");
+    }
+
+    // Appends a row through the open table; a null section is left NULL.
+    void AddRow(std::optional<String> section, const String& language, const String& name,
+                const String& value) {
+        Table->Append();
+        if (section) {
+            Table->FieldByName("Section")->SetAsString(*section);
+        }
+        Table->FieldByName("Language")->SetAsString(language);
+        Table->FieldByName("Name")->SetAsString(name);
+        Table->FieldByName("Value")->SetAsString(value);
+        Table->Post();
+    }
+    String Section(const String& section) {
+        Source->SetFormSection(section);
+        TStringList lines;
+        Source->LoadStrings(&lines);
+        return Joined(lines);
+    }
+    std::vector<String> Stored() { return Rows(Engine, Table); }
+
+    E Engine;
+    TOwned<TComponent> Owner = MakeOwned<TComponent>(nullptr);
+    TDataSet* Table = nullptr;
+    TXoDBLanguageSource* Source = nullptr;
+};
+
+using Engines = ::testing::Types<TSQLiteEngine, TPgEngine, TScanEngine>;
+class EngineNames {
+public:
+    template <class E>
+    static std::string GetName(int) {
+        if constexpr (std::is_same_v<E, TScanEngine>) {
+            return "SQLiteScan";
+        } else {
+            return E::Name;
+        }
+    }
+};
+TYPED_TEST_SUITE(DBSource, Engines, EngineNames);
+
+TYPED_TEST(DBSource, ChecksItsSettingsInOrder) {
+    auto* bare = Create<TXoDBLanguageSource>(this->Owner.get());
+    bare->Languages()->Add("English=English");
+    EXPECT_EQ(MessageOf([&] { bare->LoadString("x", "d"); }), "Value for DataSet must be specified!");
+    bare->SetDataSet(this->Table);
+    bare->SetActiveLanguage(0);
+    EXPECT_EQ(MessageOf([&] { bare->LoadString("x", "d"); }),
+              "Value for LanguageField must be specified!");
+    TXoDBLanguageFields* f = bare->DataFields();
+    f->SetLanguageField("Language");
+    f->SetSectionField("NoSuchColumn");
+    f->SetNameField(" ");
+    EXPECT_EQ(MessageOf([&] { bare->SaveString("x", "d"); }),
+              "Value for SectionField must be specified!");
+    f->SetSectionField("Section");
+    EXPECT_EQ(MessageOf([&] { bare->Clear(); }), "Value for NameField must be specified!");
+    f->SetNameField("Name");
+    EXPECT_EQ(MessageOf([&] { bare->ClearAll(); }), "Value for ValueField must be specified!");
+    f->SetValueField("value"); // column names ignore letter case
+    EXPECT_EQ(bare->LoadString("x", "d"), "d");
+    EXPECT_TRUE(this->Stored().empty());
+}
+
+TYPED_TEST(DBSource, SaveStringAppendsThenEditsOneRow) {
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    this->Source->SaveString("tbuLanguage.Hint", "Select language");
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|English|tbuLanguage.Hint|Select language"});
+    this->Source->SaveString("tbuLanguage.Hint", "Sprache");
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|English|tbuLanguage.Hint|Sprache"});
+    EXPECT_EQ(this->Source->LoadString("tbuLanguage.Hint", "d"), "Sprache");
+    TStringList lines;
+    lines.Add("a=1");
+    lines.Add("b=2");
+    this->Source->SaveStrings(&lines);
+    EXPECT_EQ(this->Section("fmMain"), "tbuLanguage.Hint=Sprache|a=1|b=2");
+}
+
+TYPED_TEST(DBSource, RowInOtherLetterCaseIsFoundSinglyButNotBySection) {
+    this->Source->SetActiveLanguage(0);
+    this->AddRow("FMMAIN", "english", "TBULANGUAGE.HINT", "x");
+    this->AddRow("FMMAIN", "english", "ÄДRESSE.Caption", "non-ASCII");
+    this->Source->SetFormSection("fmMain");
+    EXPECT_EQ(this->Source->LoadString("tbuLanguage.Hint", "d"), "x");
+    EXPECT_EQ(this->Source->LoadString("äдresse.caption", "d"), "non-ASCII");
+    this->Source->SaveString("tbuLanguage.Hint", "y");
+    EXPECT_EQ(this->Section("fmMain"), "");
+    this->Source->Clear();
+    EXPECT_EQ(this->Stored(), (std::vector<String>{"FMMAIN|english|TBULANGUAGE.HINT|y",
+                                                   "FMMAIN|english|ÄДRESSE.Caption|non-ASCII"}));
+}
+
+TYPED_TEST(DBSource, RowsWithoutSectionBelongToEverySectionUntilClearAll) {
+    this->Source->SetActiveLanguage(0);
+    this->AddRow("", "English", "buOK.Caption", "&OK");
+    this->AddRow(std::nullopt, "English", "buCancel.Caption", "Cancel");
+    this->AddRow("fmMain", "English", "a", "1");
+    this->AddRow("fmOther", "English", "b", "2");
+    this->AddRow("fmMain", "DE", "a", "x");
+    EXPECT_EQ(this->Section("fmMain"), "buOK.Caption=&OK|buCancel.Caption=Cancel|a=1");
+    EXPECT_EQ(this->Section("fmOther"), "buOK.Caption=&OK|buCancel.Caption=Cancel|b=2");
+    EXPECT_EQ(this->Source->LoadString("buOK.Caption", "d"), "d");
+
+    this->Source->SetFormSection("fmMain");
+    this->Source->Clear();
+    EXPECT_EQ(this->Stored(), (std::vector<String>{"|English|buOK.Caption|&OK",
+                                                   "~|English|buCancel.Caption|Cancel",
+                                                   "fmOther|English|b|2", "fmMain|DE|a|x"}));
+    this->Source->SetFormSection("");
+    this->Source->ClearAll(); // no section: nothing
+    EXPECT_EQ(this->Stored().size(), 4u);
+    this->Source->SetFormSection("fmMain");
+    this->Source->ClearAll();
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|DE|a|x"});
+}
+
+TYPED_TEST(DBSource, LaterRowWinsAndEmptyValueDropsTheLine) {
+    this->Source->SetActiveLanguage(0);
+    this->AddRow("fmMain", "English", "a", "first");
+    this->AddRow("fmMain", "English", "b", "1");
+    this->AddRow("fmMain", "English", "A", "second");
+    this->AddRow("fmMain", "English", "b", "");
+    EXPECT_EQ(this->Section("fmMain"), "A=second");
+}
+
+TYPED_TEST(DBSource, ValueIsStoredByteForByte) {
+    const String value = "line 1\r\nline 2\n\"double\" 'single'\ttab; Äöü Привет 日本 #13";
+    this->Source->SetActiveLanguage(1);
+    this->Source->SetFormSection("fmMain");
+    this->Source->SaveString("memo.Lines", value);
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|DE|memo.Lines|" + value});
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetActiveLanguage(1);
+    EXPECT_EQ(this->Source->LoadString("memo.Lines", "d"), value);
+    TStringList lines;
+    this->Source->LoadStrings(&lines);
+    EXPECT_EQ(lines.Values("memo.Lines"), value);
+}
+
+TYPED_TEST(DBSource, OriginalLanguageReadsAndWritesNothing) {
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    this->AddRow("fmMain", "", "a", "no language");
+    this->AddRow("fmMain", "English", "b", "kept");
+    this->Source->SetActiveLanguage(-1);
+    EXPECT_FALSE(this->Table->Active());
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "d");
+    this->Source->SaveString("c", "x");
+    this->Source->Clear();
+    this->Source->ClearAll();
+    EXPECT_EQ(MessageOf([&] { this->Section("fmMain"); }), SDataSetClosed);
+    this->Table->Open(); // opened by the application
+    EXPECT_EQ(this->Section("fmMain"), "");
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "d");
+    EXPECT_EQ(this->Stored().size(), 2u);
+}
+
+TYPED_TEST(DBSource, DestroyedDataSetIsForgotten) {
+    int opened = 0;
+    this->Source->OnLanguageOpen = [&](TObject*) { ++opened; };
+    this->Source->SetActiveLanguage(0);
+    EXPECT_EQ(opened, 1);
+    this->Table->Free();
+    EXPECT_EQ(this->Source->DataSet(), nullptr);
+    this->Source->SetActiveLanguage(1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(MessageOf([&] { this->Source->LoadString("a", "d"); }),
+              "Value for DataSet must be specified!");
+    this->Table = nullptr;
+}
+
+TYPED_TEST(DBSource, SwitchClosesAndReopensTheDataSet) {
+    std::vector<bool> activeAtOpen;
+    this->Source->OnLanguageOpen = [&](TObject*) { activeAtOpen.push_back(this->Table->Active()); };
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetActiveLanguage(1);
+    EXPECT_EQ(activeAtOpen, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(this->Table->Active());
+    this->Source->SetActiveLanguage(-1);
+    EXPECT_FALSE(this->Table->Active());
+}
+
+// A failed write is reported, its row cancelled, and nothing stored; reading and switching go on.
+TYPED_TEST(DBSource, RefusedWriteRaisesAndLeavesTheTable) {
+    this->Source->SetActiveLanguage(0);
+    this->AddRow("fmMain", "English", "a", "1");
+    this->Source->SetActiveLanguage(-1);
+    this->Engine.Refuse(this->Table);
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    EXPECT_THROW(this->Source->SaveString("a", "changed"), EDatabaseError);
+    EXPECT_EQ(this->Table->State(), dsBrowse);
+    EXPECT_THROW(this->Source->SaveString("new", "row"), EDatabaseError);
+    EXPECT_EQ(this->Table->State(), dsBrowse);
+    TStringList lines;
+    lines.Add("a=2");
+    EXPECT_THROW(this->Source->SaveStrings(&lines), EDatabaseError);
+    EXPECT_THROW(this->Source->Clear(), EDatabaseError);
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|English|a|1"});
+    this->Source->SetActiveLanguage(1);
+    this->Source->SetActiveLanguage(0);
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "1");
+}
+
+TYPED_TEST(DBSource, SaveStringsStoresAllOrNothing) {
+    this->Engine.RejectValue(this->Table, "bad");
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    TStringList lines;
+    lines.SetCommaText("a=1,b=bad,c=3");
+    EXPECT_THROW(this->Source->SaveStrings(&lines), EDatabaseError);
+    EXPECT_TRUE(this->Stored().empty());
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "d");
+    lines.SetCommaText("a=1,c=3");
+    this->Source->SaveStrings(&lines);
+    EXPECT_EQ(this->Section("fmMain"), "a=1|c=3");
+}
+
+// A form read from a form file, its table and source included, saved into the table and switched
+// original -> language -> language -> original.
+TYPED_TEST(DBSource, FormFromFormFileSavesAndSwitches) {
+    RegisterControlClasses();
+    RegisterXoLocalClasses();
+    RegisterDBTableClasses();
+    const String text = "object fmDemo: TForm\n  Caption = 'Demo'\n" +
+                        this->Engine.FormText(this->Table) +
+                        "  object LangSource: TXoDBLanguageSource\n"
+                        "    DataSet = LangTable\n"
+                        "    DataFields.SectionField = 'Section'\n"
+                        "    DataFields.LanguageField = 'Language'\n"
+                        "    DataFields.NameField = 'Name'\n"
+                        "    DataFields.ValueField = 'Value'\n"
+                        "    Languages.Strings = ('English=English' 'German=DE')\n"
+                        "  end\n"
+                        "  object Label1: TLabel\n    Caption = 'Name'\n    Hint = 'Your name'\n  end\n"
+                        "  object Localizer: TXoFormLocalizer\n    Source = LangSource\n  end\n"
+                        "end\n";
+    TOwned<TComponent> form(ReadComponentFromText(nullptr, text, "Demo.xfm"));
+    auto* source = static_cast<TXoDBLanguageSource*>(form->FindComponent("LangSource"));
+    auto* label = static_cast<TLabel*>(form->FindComponent("Label1"));
+    ASSERT_NE(source, nullptr);
+    const String written = WriteComponentToText(form.get());
+    EXPECT_NE(written.find("DataSet = LangTable"), String::npos) << written;
+    EXPECT_NE(written.find("SectionField = 'Section'"), String::npos) << written;
+    EXPECT_NE(written.find("TableName = '" + this->Engine.TableIn(this->Table)), String::npos)
+        << written;
+
+    source->SetActiveLanguage(0);
+    source->Save();
+    source->SetActiveLanguage(1);
+    source->Save();
+    source->SetFormSection("fmDemo");
+    source->SaveString("Label1.Caption", "Name (de)");
+    source->SaveString("Caption", "Vorführung");
+    EXPECT_EQ(label->Caption(), "Name");
+
+    source->SetActiveLanguage(-1);
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(label->Caption(), "Name");
+    EXPECT_EQ(static_cast<TForm*>(form.get())->Caption(), "Demo");
+    source->SetActiveLanguage(1);
+    EXPECT_EQ(label->Caption(), "Name (de)");
+    EXPECT_EQ(label->Hint(), "Your name");
+    EXPECT_EQ(static_cast<TForm*>(form.get())->Caption(), "Vorführung");
+    label->SetCaption("changed meanwhile");
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(label->Caption(), "Name");
+    EXPECT_EQ(static_cast<TForm*>(form.get())->Caption(), "Demo");
+    EXPECT_EQ(Rows(this->Engine, this->Table).size(), 6u); // 3 texts in each language
+}
+
+} // namespace
