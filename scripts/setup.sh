@@ -12,6 +12,8 @@ packages=(
     # The Qt binding (gui/): Widgets and QTest come with the base development package; DejaVu
     # covers Latin, Cyrillic, Greek, Arabic and Hebrew, which the offscreen tests draw.
     qt6-base-dev fonts-dejavu-core
+    # The fuzzers (scripts/fuzz.sh): clang and its runtime, which holds libFuzzer.
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
