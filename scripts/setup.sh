@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libfmt-dev libicu-dev libsqlite3-dev
-    libgettextpo-dev gettext libpugixml-dev libcli11-dev
+    libgettextpo-dev gettext libpugixml-dev libcli11-dev libxml2-utils
 )
 
 missing=()

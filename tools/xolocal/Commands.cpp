@@ -547,7 +547,7 @@ int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
 int Diff(const TDiffOptions& options, std::ostream& out, std::ostream&) {
     const TCatalog a = Load(options.Old);
     const TCatalog b = Load(options.New);
-    TTable table({"Change", "Section", "Path", options.Old, options.New}, 5);
+    TTable table({"Change", "Section", "Path", "A", "B"}, 5);
     size_t changes = 0;
     auto same = [](const TEntry& x, const TEntry& y) {
         return x.Value == y.Value && x.Translated == y.Translated && x.Fuzzy == y.Fuzzy;
@@ -572,6 +572,7 @@ int Diff(const TDiffOptions& options, std::ostream& out, std::ostream&) {
         out << "No differences.\n";
         return kExitOk;
     }
+    out << "A: " << options.Old << "\nB: " << options.New << "\n\n";
     table.Print(out);
     out << Format("%d differences\n", static_cast<int>(changes));
     return kExitFindings;

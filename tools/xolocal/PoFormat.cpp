@@ -221,8 +221,15 @@ TCatalog ReadPoFile(const String& fileName) {
             entry.Fuzzy = po_message_is_fuzzy(m) != 0;
             entry.Translated = !entry.Value.empty();
             entry.Obsolete = po_message_is_obsolete(m) != 0;
-            if (catalog.Find(entry.Section, entry.Name) != nullptr) {
-                throw EToolError(Format("%s: the context %s occurs twice", fileName, key));
+            // msgmerge keeps the old translation of a string whose text changed beyond
+            // recognition as an obsolete message beside the new one: the live one counts.
+            if (const TEntry* seen = catalog.Find(entry.Section, entry.Name)) {
+                if (entry.Obsolete) {
+                    continue;
+                }
+                if (!seen->Obsolete) {
+                    throw EToolError(Format("%s: the context %s occurs twice", fileName, key));
+                }
             }
             catalog.Put(entry);
         }

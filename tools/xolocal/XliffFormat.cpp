@@ -44,8 +44,9 @@ String NameToken(std::string_view key) {
     return token.empty() ? String("_") : token;
 }
 
-// Writes a text as text and inline codes. An empty text node stands before every code, so that
-// the writer does not indent the code (which would add blanks to the text).
+// Writes a text as text and inline codes. A text node, empty where need be, stands before and after
+// every code, so that the writer indents neither the code nor the closing tag (which would add
+// blanks to the text).
 void AppendText(pugi::xml_node node, std::string_view text, int version, int& codes) {
     String run;
     auto flush = [&] {
@@ -67,7 +68,7 @@ void AppendText(pugi::xml_node node, std::string_view text, int version, int& co
             node.append_child("cp").append_attribute("hex") = Format("%04X", static_cast<int>(c)).c_str();
         }
     }
-    if (!run.empty()) {
+    if (!run.empty() || node.last_child().type() == pugi::node_element) {
         flush();
     }
 }
