@@ -9,7 +9,8 @@
 //               base text, msgstr the translation; a .pot file leaves every msgstr empty
 //   .xlf .xliff XLIFF 1.2 or 2.0 (through pugixml): a group per section, a unit per string with
 //               the base text as source and the translation as target
-//   .db .sqlite a table of a dataset source: not available in this build (ENotAvailable)
+//   .db .sqlite a table of a dataset source: not available yet (EToolError says so); the place
+//               for it is ReadCatalog / WriteCatalog in Catalog.cpp
 //
 // Sections and names match ignoring letter case, as the sources look them up. Setting a string
 // that exists replaces its value in place; a new string goes to the end of its section, a new
