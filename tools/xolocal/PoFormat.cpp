@@ -238,3 +238,9 @@ TCatalog ReadPoFile(const String& fileName) {
 }
 
 } // namespace xo::xolocal
+
+// libgettextpo keeps a few of its own allocations past po_file_free (copies it hands out as const,
+// parser buffers); the leak checker of the sanitizer builds is told so, for that library only.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libgettextpo\n";
+}
