@@ -1,3 +1,5 @@
+#include "platform/db/SQLiteTable.h"
+#include "suite/XoLocalDBSource.h"
 #include "suite/XoLocalSource.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/xolocal/Catalog.h"
@@ -56,24 +58,37 @@ TEST_F(CatalogTest, ConversionsRoundTripByteForByte) {
 
     struct Case {
         const char* file;
-        std::vector<String> extra;
+        std::vector<String> there; // options of the way out
+        std::vector<String> back;  // options of the way back
     };
     const Case cases[] = {
-        {"german.po", {}},
-        {"german.xlf", {}},
-        {"german.xliff", {"--to", "xliff2"}},
-        {"german.lst", {}},
+        {"german.po", {}, {}},
+        {"german.xlf", {}, {}},
+        {"german.xliff", {"--to", "xliff2"}, {"--from", "xliff2"}},
+        {"german.lst", {}, {}},
+        // The rows of the language "german", the file's base name, and of a named key in a table
+        // that already holds another language.
+        {"german.db", {}, {}},
+        {"shared.sqlite", {"--language", "DE"}, {"--language", "DE"}},
     };
+    WriteLanguage("other.lng", {{"fmMain", "laCrLf.Caption", "Andere"}});
+    ASSERT_EQ(Run({"convert", Path("other.lng"), Path("shared.sqlite"), "--language", "FR"}).Code,
+              kExitOk);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::vector<String> there{"convert", original, Path(c.file), "--base", Path("base.lng")};
-        there.insert(there.end(), c.extra.begin(), c.extra.end());
+        there.insert(there.end(), c.there.begin(), c.there.end());
         ASSERT_EQ(Run(there).Code, kExitOk);
-        const auto back = Run({"convert", Path(c.file), Path("back.lng"), "--from",
-                               c.extra.empty() ? String() : c.extra.back()});
-        ASSERT_EQ(back.Code, kExitOk) << back.Err;
+        std::vector<String> back{"convert", Path(c.file), Path("back.lng")};
+        back.insert(back.end(), c.back.begin(), c.back.end());
+        const auto result = Run(back);
+        ASSERT_EQ(result.Code, kExitOk) << result.Err;
         EXPECT_EQ(Read("back.lng"), ReadFileBytes(original));
     }
+    // The other language of the shared table is still there, untouched.
+    ASSERT_EQ(Run({"convert", Path("shared.sqlite"), Path("fr.lng"), "--language", "FR"}).Code,
+              kExitOk);
+    EXPECT_EQ(Read("fr.lng"), Read("other.lng"));
 }
 
 TEST_F(CatalogTest, SettingAStringKeepsItsPlaceAndTheOrderOfSections) {
@@ -144,10 +159,116 @@ TEST_F(CatalogTest, FormatsComeFromTheExtensionOrTheirName) {
     EXPECT_EQ(FormatOf("de.xlf", "xliff2"), TFormat::Xliff20);
     EXPECT_THROW(FormatOf("de.txt"), EToolError);
     EXPECT_THROW(FormatOf("de.lng", "yaml"), EToolError);
-    // The SQLite table is not there yet: a clear error, not a file in another format.
-    const auto r = Run({"convert", WriteLanguage("a.lng", {{"s", "n", "v"}}), Path("a.db")});
-    EXPECT_EQ(r.Code, kExitError);
-    EXPECT_THAT(r.Err, HasSubstr("SQLite tables are not available"));
+    EXPECT_EQ(FormatOf("languages.sqlite"), TFormat::Sqlite);
+    EXPECT_EQ(FormatOf("languages.dat", "sqlite"), TFormat::Sqlite);
+}
+
+// --- SQLite tables -----------------------------------------------------------------------------
+
+TEST_F(CatalogTest, ExtractIntoATableGivesTheStringsOfTheLanguageFile) {
+    const String forms = XO_DEMO_FORMS_DIR;
+    const std::vector<String> extract{"extract", forms + "/MainF.xfm", forms + "/AboutF.xfm"};
+    auto run = [&](std::vector<String> more) {
+        std::vector<String> args = extract;
+        args.insert(args.end(), more.begin(), more.end());
+        const auto r = Run(args);
+        EXPECT_EQ(r.Code, kExitOk) << r.Err;
+    };
+    run({"-o", Path("english.lng")});
+    run({"-o", Path("languages.db"), "--language", "English"});
+    ASSERT_EQ(Run({"convert", Path("languages.db"), Path("back.lng"), "--language", "English"}).Code,
+              kExitOk);
+    EXPECT_EQ(Read("back.lng"), Read("english.lng"));
+    EXPECT_GT(ReadCatalog(Path("languages.db"), TFormat::Sqlite, "English").Count(), 20u);
+
+    // Extracting again keeps a translation made in the table and adds nothing twice.
+    TCatalog edited = ReadCatalog(Path("languages.db"), TFormat::Sqlite, "English");
+    edited.Find("fmMain", "buSample1.Caption")->Value = "Edited\r\nby hand";
+    TWriteOptions english;
+    english.LanguageKey = "English";
+    WriteCatalog(edited, Path("languages.db"), TFormat::Sqlite, english);
+    run({"-o", Path("languages.db"), "--language", "English"});
+    const TCatalog again = ReadCatalog(Path("languages.db"), TFormat::Sqlite, "English");
+    EXPECT_EQ(again.Count(), edited.Count());
+    EXPECT_EQ(again.Find("fmMain", "buSample1.Caption")->Value, "Edited\r\nby hand");
+}
+
+TEST_F(CatalogTest, TheTableIsTheOneTheDatasetSourceReads) {
+    TCatalog catalog;
+    catalog.Set("fmMain", "stSample.Caption", "Zeile 1\r\nZeile \"2\"");
+    catalog.Set("fmMain", "laEmpty.Caption", "");
+    catalog.Set("General Settings", "FontCharSet", "RUSSIAN_CHARSET");
+    TWriteOptions german;
+    german.LanguageKey = "DE";
+    WriteCatalog(catalog, Path("languages.db"), TFormat::Sqlite, german);
+
+    // A program's source over the same file finds every string under the key of its language.
+    TOwned<TComponent> owner = MakeOwned<TComponent>(nullptr);
+    auto* table = Create<TSQLiteTable>(owner.get());
+    table->SetDatabaseName(Dir);
+    table->SetTableName("languages.db");
+    auto* source = Create<TXoDBLanguageSource>(owner.get());
+    source->SetDataSet(table);
+    source->DataFields()->SetSectionField("Section");
+    source->DataFields()->SetLanguageField("Language");
+    source->DataFields()->SetNameField("Name");
+    source->DataFields()->SetValueField("Value");
+    source->Languages()->Add("Deutsch=DE");
+    source->SetActiveLanguage(0);
+    source->SetFormSection("fmMain");
+    EXPECT_EQ(source->LoadString("stSample.Caption", "?"), "Zeile 1\r\nZeile \"2\"");
+    EXPECT_EQ(source->LoadString("laEmpty.Caption", "?"), "");
+    source->SetFormSection("General Settings");
+    EXPECT_EQ(source->LoadString("FontCharSet", "?"), "RUSSIAN_CHARSET");
+    source->SetActiveLanguage(-1);
+
+    // Writing the language again replaces its rows: a string removed from the catalog goes.
+    catalog.EraseSection("General Settings");
+    WriteCatalog(catalog, Path("languages.db"), TFormat::Sqlite, german);
+    const TCatalog back = ReadCatalog(Path("languages.db"), TFormat::Sqlite, "DE");
+    EXPECT_EQ(back.Count(), 2u);
+    EXPECT_EQ(back.Find("General Settings", "FontCharSet"), nullptr);
+    EXPECT_EQ(back.Find("fmMain", "laEmpty.Caption")->Value, "");
+}
+
+TEST_F(CatalogTest, TablesThatCannotBeReadAreNamed) {
+    TCatalog catalog;
+    catalog.Set("fmMain", "a", "x");
+    TWriteOptions german;
+    german.LanguageKey = "German";
+    WriteCatalog(catalog, Path("languages.db"), TFormat::Sqlite, german);
+    // A table of another shape, in a file of its own name.
+    Write("other.db", "");
+    {
+        TOwned<TSQLiteTable> t = MakeOwned<TSQLiteTable>(nullptr);
+        t->SetDatabaseName(Dir);
+        t->SetTableName("other.db");
+        t->CreateTable("Section", "Lang", "Name", "Value");
+    }
+    struct Case {
+        std::vector<String> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The file's base name is no language of the table: the ones it holds are named.
+        {{"stats", Path("languages.db"), Path("languages.db")},
+         "holds no strings of the language 'languages' (it holds German)"},
+        {{"convert", Path("languages.db"), Path("x.lng"), "--language", "french"},
+         "holds no strings of the language 'french'"},
+        {{"diff", Path("missing.db"), Path("languages.db")}, "Cannot open file"},
+        {{"convert", Path("other.db"), Path("x.lng")}, "has no column Language"},
+        {{"convert", Path("languages.db"), Path("other.db"), "--language", "German"},
+         "has no column Language"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const auto r = Run(c.args);
+        EXPECT_EQ(r.Code, kExitError);
+        EXPECT_THAT(r.Err, HasSubstr(c.message));
+    }
+    EXPECT_FALSE(FileExists(Path("x.lng")));
+    // The language written first is still whole.
+    EXPECT_EQ(ReadCatalog(Path("languages.db"), TFormat::Sqlite, "German").Count(), 1u);
 }
 
 } // namespace

@@ -191,11 +191,6 @@ bool WrittenAsTranslation(const TEntry& entry, const TWriteOptions& options) {
 
 namespace {
 
-[[noreturn]] void SqliteNotAvailable(const String& fileName) {
-    throw EToolError(Format("%s: SQLite tables are not available in this build of xolocal",
-                            fileName));
-}
-
 void Store(const String& fileName, std::string_view bytes) {
     try {
         WriteFileAtomic(fileName, bytes);
@@ -294,7 +289,7 @@ String ListFileText(const TCatalog& catalog, const TWriteOptions& options) {
     return lines.Text();
 }
 
-TCatalog ReadCatalog(const String& fileName, TFormat format) {
+TCatalog ReadCatalog(const String& fileName, TFormat format, const String& language) {
     switch (format) {
     case TFormat::Lng:
         return ReadLanguageFile(fileName);
@@ -307,7 +302,7 @@ TCatalog ReadCatalog(const String& fileName, TFormat format) {
     case TFormat::Xliff20:
         return ReadXliffFile(fileName);
     case TFormat::Sqlite:
-        SqliteNotAvailable(fileName);
+        return ReadSqliteTable(fileName, language);
     }
     return {};
 }
@@ -330,7 +325,8 @@ void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat forma
         Store(fileName, XliffText(catalog, format == TFormat::Xliff20 ? 2 : 1, options, fileName));
         return;
     case TFormat::Sqlite:
-        SqliteNotAvailable(fileName);
+        WriteSqliteTable(catalog, fileName, options);
+        return;
     }
 }
 

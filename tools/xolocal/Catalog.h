@@ -9,8 +9,10 @@
 //               base text, msgstr the translation; a .pot file leaves every msgstr empty
 //   .xlf .xliff XLIFF 1.2 or 2.0 (through pugixml): a group per section, a unit per string with
 //               the base text as source and the translation as target
-//   .db .sqlite a table of a dataset source: not available yet (EToolError says so); the place
-//               for it is ReadCatalog / WriteCatalog in Catalog.cpp
+//   .db .sqlite the table of the dataset language source (TXoDBLanguageSource) in an SQLite
+//               file: columns Section, Language, Name, Value, plain values, the table named as
+//               the file without its extension; one language at a time, chosen by its key
+//               (--language; by default the file's base name)
 //
 // Sections and names match ignoring letter case, as the sources look them up. Setting a string
 // that exists replaces its value in place; a new string goes to the end of its section, a new
@@ -107,11 +109,14 @@ struct TWriteOptions {
     String TargetLanguage;
     // Fuzzy translations written to a language file (they are a translator's text).
     bool KeepFuzzy = true;
+    // The language key of the rows written to an SQLite table; empty: the file's base name.
+    String LanguageKey;
 };
 
 // Reads a whole catalog. EToolError naming the file (and line, where the format tells) for what
-// cannot be read.
-TCatalog ReadCatalog(const String& fileName, TFormat format);
+// cannot be read. `language` is the key of the rows read from an SQLite table (empty: the file's
+// base name); the other formats hold one language and ignore it.
+TCatalog ReadCatalog(const String& fileName, TFormat format, const String& language = String());
 // Writes the whole catalog, replacing the file. EToolError when it cannot be written, or when a
 // string cannot be represented in the format (a section holding "::" in a list or PO file).
 void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat format,

@@ -154,8 +154,9 @@ String Shown(const TEntry* e) {
     return GetEncodedString(e->Value, '"', '#') + (e->Fuzzy ? " (fuzzy)" : "");
 }
 
-TCatalog Load(const String& file, const String& format = String()) {
-    return ReadCatalog(file, FormatOf(file, format));
+// `language`: the key of an SQLite table's rows (empty: the file's base name).
+TCatalog Load(const String& file, const String& language) {
+    return ReadCatalog(file, FormatOf(file), language);
 }
 
 bool IsSettings(std::string_view section) {
@@ -439,7 +440,7 @@ int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err
         }
         file.UpdateFile();
     } else if (merge) {
-        TCatalog existing = ReadCatalog(options.Output, format);
+        TCatalog existing = ReadCatalog(options.Output, format, options.Write.LanguageKey);
         added = 0;
         for (const TEntry* e : extracted.Entries()) {
             if (TEntry* old = existing.Find(e->Section, e->Name)) {
@@ -467,7 +468,7 @@ int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err
 }
 
 int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
-    const TCatalog base = Load(options.Base);
+    const TCatalog base = Load(options.Base, options.BaseLanguageKey);
     std::vector<TStatsRow> rows;
     std::vector<const TStatsRow*> totals;
     {
@@ -475,7 +476,7 @@ int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
         size_t done = 0;
         for (const String& file : options.Languages) {
             std::vector<TStatsRow> some =
-                ComputeStats(base, Load(file), file, options.BySection);
+                ComputeStats(base, Load(file, options.LanguageKey), file, options.BySection);
             rows.insert(rows.end(), some.begin(), some.end());
             progress.Step(++done);
         }
@@ -545,8 +546,8 @@ int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 int Diff(const TDiffOptions& options, std::ostream& out, std::ostream&) {
-    const TCatalog a = Load(options.Old);
-    const TCatalog b = Load(options.New);
+    const TCatalog a = Load(options.Old, options.LanguageKey);
+    const TCatalog b = Load(options.New, options.LanguageKey);
     TTable table({"Change", "Section", "Path", "A", "B"}, 5);
     size_t changes = 0;
     auto same = [](const TEntry& x, const TEntry& y) {
@@ -592,7 +593,7 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
             throw EToolError(e.Message());
         }
     } else {
-        for (const TEntry* e : ReadCatalog(file, format).Entries()) {
+        for (const TEntry* e : ReadCatalog(file, format, options.LanguageKey).Entries()) {
             if (e->Translated) {
                 raw.Entries.push_back({e->Section, e->Name, GetEncodedString(e->Value, '"', '#'),
                                        e->Line});
@@ -633,7 +634,7 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
         base = forms->Save();
     }
     if (!options.Base.empty()) {
-        base = Load(options.Base);
+        base = Load(options.Base, options.BaseLanguageKey);
     }
 
     for (const TRawEntry& e : raw.Entries) {
@@ -690,9 +691,9 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
 int Convert(const TConvertOptions& options, std::ostream& out, std::ostream&) {
     const TFormat from = FormatOf(options.Input, options.From);
     const TFormat to = FormatOf(options.Output, options.To);
-    TCatalog catalog = ReadCatalog(options.Input, from);
+    TCatalog catalog = ReadCatalog(options.Input, from, options.Write.LanguageKey);
     if (!options.Base.empty()) {
-        AttachBase(catalog, Load(options.Base));
+        AttachBase(catalog, Load(options.Base, options.BaseLanguageKey));
     }
     WriteCatalog(catalog, options.Output, to, options.Write);
     size_t written = 0;
@@ -734,8 +735,17 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.require_subcommand(1);
     app.fallthrough();
 
-    const String formats = "Formats by extension: .lng (language file), .lst (list file), .po, "
-                           ".pot, .xlf/.xliff (XLIFF 1.2; --format xliff2 for 2.0)";
+    const String formats =
+        "Formats by extension: .lng (language file), .lst (list file), .po, .pot, .xlf/.xliff "
+        "(XLIFF 1.2; --format xliff2 for 2.0), .db/.sqlite (SQLite table of the dataset source: "
+        "columns Section, Language, Name, Value; one language's rows, chosen by --language, by "
+        "default the file's base name)";
+    const char* languageHelp =
+        "Language key of the rows read from or written to an SQLite table (default: the file's "
+        "base name, german.db: german)";
+    const char* baseLanguageHelp =
+        "Language key of the base's rows when the base is an SQLite table (default: its file's "
+        "base name)";
 
     TExtractOptions extract;
     CLI::App* cmdExtract = app.add_subcommand(
@@ -750,6 +760,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         ->required();
     cmdExtract->add_option("--format", extract.Format, "Output format instead of the extension");
     cmdExtract->add_flag("--replace", extract.Replace, "Write a fresh file over an existing one");
+    cmdExtract->add_option("--language", extract.Write.LanguageKey, languageHelp);
     AddLocalizerOptions(cmdExtract, extract.Localizer);
     AddLanguageOptions(cmdExtract, extract.Write);
     cmdExtract->footer(formats + "\n" + kExitCodesHelp);
@@ -763,6 +774,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     cmdStats->add_option("LANG", stats.Languages, "Languages to measure")->required();
     cmdStats->add_flag("--by-section", stats.BySection, "A row per section too");
     cmdStats->add_flag("--json", stats.Json, "JSON instead of a table");
+    cmdStats->add_option("--language", stats.LanguageKey, languageHelp);
+    cmdStats->add_option("--base-language", stats.BaseLanguageKey, baseLanguageHelp);
     CLI::Option* failOption =
         cmdStats->add_option("--fail-under", failUnder,
                              "Exit with 1 when a language is less complete (percent)")
@@ -774,6 +787,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         app.add_subcommand("diff", "What changed between two versions of a language");
     cmdDiff->add_option("A", diff.Old, "The older version")->required();
     cmdDiff->add_option("B", diff.New, "The newer version")->required();
+    cmdDiff->add_option("--language", diff.LanguageKey, languageHelp);
     cmdDiff->footer(formats + "\n" + kExitCodesHelp);
 
     TCheckOptions check;
@@ -791,13 +805,16 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         ->check(CLI::ExistingFile);
     cmdCheck->add_option("--base", check.Base, "The base language for placeholders and "
                                                "accelerators");
+    cmdCheck->add_option("--language", check.LanguageKey, languageHelp);
+    cmdCheck->add_option("--base-language", check.BaseLanguageKey, baseLanguageHelp);
     AddLocalizerOptions(cmdCheck, check.Localizer);
     cmdCheck->footer(formats + "\n" + kExitCodesHelp);
 
     TConvertOptions convert;
     bool skipFuzzy = false;
     CLI::App* cmdConvert = app.add_subcommand(
-        "convert", "Convert a language between language files, list files, PO and XLIFF");
+        "convert",
+        "Convert a language between language files, list files, PO, XLIFF and SQLite tables");
     cmdConvert->add_option("IN", convert.Input, "The file to read")->required();
     cmdConvert->add_option("OUT", convert.Output, "The file to write")->required();
     cmdConvert->add_option("--base", convert.Base,
@@ -805,6 +822,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
                            "missing from IN are written untranslated");
     cmdConvert->add_option("--from", convert.From, "Input format instead of the extension");
     cmdConvert->add_option("--format,--to", convert.To, "Output format instead of the extension");
+    cmdConvert->add_option("--language", convert.Write.LanguageKey, languageHelp);
+    cmdConvert->add_option("--base-language", convert.BaseLanguageKey, baseLanguageHelp);
     cmdConvert->add_flag("--skip-fuzzy", skipFuzzy,
                          "Leave fuzzy translations out of language and list files");
     AddLanguageOptions(cmdConvert, convert.Write);

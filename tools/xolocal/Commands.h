@@ -40,12 +40,15 @@ struct TStatsOptions {
     bool BySection = false;
     bool Json = false;
     std::optional<double> FailUnder;
+    String LanguageKey;     // the key of SQLite tables' rows; empty: each file's base name
+    String BaseLanguageKey; // the same for the base
 };
 int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err);
 
 struct TDiffOptions {
     String Old;
     String New;
+    String LanguageKey; // the key of SQLite tables' rows; empty: each file's base name
 };
 int Diff(const TDiffOptions& options, std::ostream& out, std::ostream& err);
 
@@ -54,6 +57,8 @@ struct TCheckOptions {
     String Base;                        // optional: the base for placeholder and accelerator checks
     std::vector<String> FormFiles;      // optional: the forms paths must name
     TLocalizerOptions Localizer;
+    String LanguageKey;     // the key of SQLite tables' rows; empty: each file's base name
+    String BaseLanguageKey; // the same for the base
 };
 int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err);
 
@@ -63,7 +68,9 @@ struct TConvertOptions {
     String Base;
     String From; // empty: by extension
     String To;
+    // Write.LanguageKey is the key of SQLite tables' rows, read and written.
     TWriteOptions Write;
+    String BaseLanguageKey; // the key of the base's rows; empty: its file's base name
 };
 int Convert(const TConvertOptions& options, std::ostream& out, std::ostream& err);
 

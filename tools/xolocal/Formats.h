@@ -1,5 +1,6 @@
 // The readers and writers behind ReadCatalog and WriteCatalog for the formats that come from
-// libraries: PO through libgettextpo, XLIFF through pugixml.
+// libraries: PO through libgettextpo, XLIFF through pugixml, SQLite tables through the dataset
+// language source.
 #pragma once
 
 #include "tools/xolocal/Catalog.h"
@@ -20,5 +21,17 @@ String XliffText(const TCatalog& catalog, int version, const TWriteOptions& opti
 // Either version, told by the root element.
 TCatalog ReadXliffFile(const String& fileName);
 TCatalog ReadXliffText(std::string_view text, const String& sourceName);
+
+// The language key of an SQLite table's rows: `language`, or when it is empty the file's base name
+// ("german.db": "german").
+String SqliteLanguageKey(const String& fileName, const String& language);
+// The rows of one language in the order they were stored; a row with a NULL section or value reads
+// as empty. EToolError when the file or the table's columns are missing, and when the language
+// has no rows but the table holds others (naming them).
+TCatalog ReadSqliteTable(const String& fileName, const String& language);
+// Replaces the rows of one language, in one transaction; the other languages' rows stay. A new file
+// gets the table (columns Section, Language, Name, Value). The key is options.LanguageKey.
+void WriteSqliteTable(const TCatalog& catalog, const String& fileName,
+                      const TWriteOptions& options);
 
 } // namespace xo::xolocal
