@@ -110,7 +110,7 @@ struct TWriteOptions {
     // Fuzzy translations written to a language file (they are a translator's text).
     bool KeepFuzzy = true;
     // The language key of the rows written to an SQLite table; empty: the file's base name.
-    String LanguageKey;
+    String LanguageKey = String();
 };
 
 // Reads a whole catalog. EToolError naming the file (and line, where the format tells) for what
