@@ -2,6 +2,7 @@
 // from their form files, shown offscreen; language switches through a form localizer and language
 // files; what the user does in the widgets reaching the model's events.
 #include "gui/QtView.h"
+#include "support/QtTestMain.h"
 
 #include <gtest/gtest.h>
 
@@ -644,11 +645,5 @@ TEST_F(QtViewTest, RunUsesQtsLoopUntilTheMainFormCloses) {
 } // namespace xo
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    xo::gui::TQtView view(argc, argv);
-    xo::View = &view;
-    return RUN_ALL_TESTS();
+    return xo::test::RunWithQtView(argc, argv, xo::View);
 }

@@ -2,6 +2,7 @@
 // edited while Qt's event loop runs, the widgets read back.
 #include "gui/QtView.h"
 #include "gui/QtWatch.h"
+#include "support/QtTestMain.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ String German(std::string_view label, std::string_view button) {
 
 class QtWatchTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { Application()->Initialize(); }
+
     void SetUp() override {
         String pattern = (fs::path(::testing::TempDir()) / "xo_qtwatch_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -156,12 +159,5 @@ TEST_F(QtWatchTest, AHandlerThatRaisesDuringAReloadReachesTheApplicationAndWatch
 } // namespace xo
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    xo::gui::TQtView view(argc, argv);
-    xo::View = &view;
-    xo::Application()->Initialize();
-    return RUN_ALL_TESTS();
+    return xo::test::RunWithQtView(argc, argv, xo::View);
 }
