@@ -64,9 +64,9 @@ if(MODE STREQUAL "package")
         list(APPEND programs consumer_rt)
     endif()
 else()
-    # As a subproject: the libraries, and nothing of the tests, benchmarks, fuzzers, demonstrations
-    # or runtime libraries.
-    foreach(folder tests runtime bench fuzz demos)
+    # As a subproject: the libraries, and nothing of the tests, benchmarks, fuzzers, demonstrations,
+    # examples or runtime libraries.
+    foreach(folder tests runtime bench fuzz demos examples)
         if(EXISTS ${build}/xolocal/${folder})
             message(FATAL_ERROR "the subproject build made ${folder}/")
         endif()
