@@ -67,8 +67,8 @@ if(MODE STREQUAL "package")
     endif()
 else()
     # As a subproject: the libraries, and nothing of the tests, benchmarks, fuzzers, demonstrations,
-    # examples or runtime libraries.
-    foreach(folder tests runtime bench fuzz demos examples)
+    # examples, tools or runtime libraries.
+    foreach(folder tests runtime bench fuzz demos examples tools)
         if(EXISTS ${build}/xolocal/${folder})
             message(FATAL_ERROR "the subproject build made ${folder}/")
         endif()
