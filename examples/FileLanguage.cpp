@@ -17,21 +17,10 @@
 #include "suite/XoFormLocal.h"
 #include "suite/XoLocalSource.h"
 
+#include "Expect.h"
+
 using namespace xo;
-
-namespace {
-
-bool gOk = true;
-
-void Expect(const char* what, const String& actual, const String& expected) {
-    std::printf("%s: %s\n", what, actual.c_str());
-    if (actual != expected) {
-        std::fprintf(stderr, "%s: \"%s\", expected \"%s\"\n", what, actual.c_str(), expected.c_str());
-        gOk = false;
-    }
-}
-
-} // namespace
+using example::Expect;
 
 int main() {
     Application()->Initialize();
@@ -87,5 +76,5 @@ int main() {
     Expect("original caption", form->Caption(), "Customer");
     Expect("original label", laName->Caption(), "Name:");
     Expect("original memo", meNote->Lines()->CommaText(), "\"First line\",\"Second line\"");
-    return gOk ? 0 : 1;
+    return example::ExitCode();
 }

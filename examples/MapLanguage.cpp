@@ -9,7 +9,6 @@
 // entries BiDiMode and FontCharSet of the section "General Settings"); without it they keep their
 // defaults (left to right, the default character set).
 // Exits with 1 when a text is not what it should be.
-#include <cstdio>
 #include <map>
 
 #include "platform/Forms.h"
@@ -17,24 +16,13 @@
 #include "suite/XoFormLocal.h"
 #include "suite/XoLocalUserSource.h"
 
+#include "Expect.h"
+
 using namespace xo;
-
-namespace {
-
-bool gOk = true;
-
-void Expect(const char* what, const String& actual, const String& expected) {
-    std::printf("%s: %s\n", what, actual.c_str());
-    if (actual != expected) {
-        std::fprintf(stderr, "%s: \"%s\", expected \"%s\"\n", what, actual.c_str(), expected.c_str());
-        gOk = false;
-    }
-}
+using example::Expect;
 
 // language (the value of its Languages line) -> section -> property path -> plain value
 using TStore = std::map<String, std::map<String, std::map<String, String>>>;
-
-} // namespace
 
 int main() {
     Application()->Initialize();
@@ -87,5 +75,5 @@ int main() {
     source->SetActiveLanguage(-1);
     Expect("original caption", form->Caption(), "Customer");
     Expect("original memo", meNote->Lines()->CommaText(), "\"First line\",\"Second line\"");
-    return gOk ? 0 : 1;
+    return example::ExitCode();
 }

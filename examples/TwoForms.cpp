@@ -7,15 +7,16 @@
 // their classes first; a class missing from the registry stops the reading with "Class %s not
 // found". Run it from the folder that holds Languages/german.lng. Exits with 1 when a text is
 // not what it should be.
-#include <cstdio>
-
 #include "platform/FormFiles.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 #include "suite/XoFormLocal.h"
 #include "suite/XoLocalSource.h"
 
+#include "Expect.h"
+
 using namespace xo;
+using example::Expect;
 
 // A form class per form file: its constructor reads the embedded form text into the new form.
 class TfmMain : public TForm {
@@ -31,16 +32,6 @@ class TfmAbout : public TForm {
 XO_PUBLISH(TfmAbout) {}
 
 namespace {
-
-bool gOk = true;
-
-void Expect(const char* what, const String& actual, const String& expected) {
-    std::printf("%s: %s\n", what, actual.c_str());
-    if (actual != expected) {
-        std::fprintf(stderr, "%s: \"%s\", expected \"%s\"\n", what, actual.c_str(), expected.c_str());
-        gOk = false;
-    }
-}
 
 String Text(TComponent* form, const char* name) {
     return static_cast<TControl*>(form->FindComponent(name))->Caption();
@@ -73,5 +64,5 @@ int main() {
     Expect("original main caption", fmMain->Caption(), "Customer");
     Expect("original colours", cbColour->Items()->CommaText(), "Red,\"Light green\"");
     Expect("original About label", Text(fmAbout.get(), "laThanks"), "Thank you");
-    return gOk ? 0 : 1;
+    return example::ExitCode();
 }
