@@ -175,7 +175,14 @@ TEST_F(CatalogTest, ExtractIntoATableGivesTheStringsOfTheLanguageFile) {
         EXPECT_EQ(r.Code, kExitOk) << r.Err;
     };
     run({"-o", Path("english.lng")});
+    // Into a table that holds another language only: the new language's rows join it.
+    TCatalog german;
+    german.Set("fmMain", "buSample1.Caption", "Knopf");
+    TWriteOptions de;
+    de.LanguageKey = "DE";
+    WriteCatalog(german, Path("languages.db"), TFormat::Sqlite, de);
     run({"-o", Path("languages.db"), "--language", "English"});
+    EXPECT_EQ(ReadCatalog(Path("languages.db"), TFormat::Sqlite, "DE").Count(), 1u);
     ASSERT_EQ(Run({"convert", Path("languages.db"), Path("back.lng"), "--language", "English"}).Code,
               kExitOk);
     EXPECT_EQ(Read("back.lng"), Read("english.lng"));

@@ -122,6 +122,10 @@ TCatalog ReadCatalog(const String& fileName, TFormat format, const String& langu
 void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat format,
                   const TWriteOptions& options = {});
 
+// Whether the SQLite table of the file holds rows of the language (key as for ReadCatalog). A
+// missing file or table holds none.
+bool SqliteHoldsLanguage(const String& fileName, const String& language);
+
 // Gives every string of `language` its base text from `base`, marks strings absent from the base
 // as obsolete, and adds the strings of the base that the language lacks as untranslated (at the
 // end of their sections). Strings with an empty value count as untranslated. The reserved settings

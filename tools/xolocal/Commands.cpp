@@ -430,7 +430,10 @@ int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err
                        [&](size_t done) { progress.Step(done); });
         extracted = forms.Save();
     }
-    const bool merge = !options.Replace && FileExists(options.Output);
+    // A table shared by many languages is merged into only when it has this language already.
+    const bool merge = !options.Replace && FileExists(options.Output) &&
+                       (format != TFormat::Sqlite ||
+                        SqliteHoldsLanguage(options.Output, options.Write.LanguageKey));
     size_t added = extracted.Count();
     if (merge && format == TFormat::Lng) {
         // Into the language file itself, as the source writes it: every line there stays, new

@@ -131,6 +131,29 @@ TCatalog ReadSqliteTable(const String& fileName, const String& language) {
     return catalog;
 }
 
+bool SqliteHoldsLanguage(const String& fileName, const String& language) {
+    if (!FileExists(fileName)) {
+        return false;
+    }
+    const String key = SqliteLanguageKey(fileName, language);
+    TLanguageTable table(fileName, key);
+    table.Table().SetReadOnly(true);
+    try {
+        table.Table().SetActive(true);
+    } catch (const Exception&) {
+        return false; // no such table yet: writing makes it, or names what is wrong
+    }
+    if (table.Table().FieldDefs().Find(kLanguageField) == nullptr) {
+        return false;
+    }
+    bool found = false;
+    table.Guard([&] {
+        table.Table().SelectRows({{kLanguageField, {key}, false}}, {kLanguageField},
+                                 [&](const TRowValues&) { found = true; });
+    });
+    return found;
+}
+
 void WriteSqliteTable(const TCatalog& catalog, const String& fileName,
                       const TWriteOptions& options) {
     const String key = SqliteLanguageKey(fileName, options.LanguageKey);
