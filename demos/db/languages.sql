@@ -69,11 +69,11 @@ INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'chSample2.Caption', 'Selecti
 INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'chSample3.Caption', 'Selectievakje 3');
 INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'buSample1.Caption', 'Voorbeeldknop 1');
 INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'buSample2.Caption', 'Voorbeeldknop 2');
-INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'tsPage1.Caption', 'Pagina 1');
+INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'tsPage1.Caption', 'Blad 1');
 INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'meSample.Lines', '"Dit is een voorbeeldtekst","Dit is nog een voorbeeldtekst"');
-INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'tsPage2.Caption', 'Pagina 2');
+INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'tsPage2.Caption', 'Blad 2');
 INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'stSample.Caption', 'Statische voorbeeldtekst');
-INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'tsPage3.Caption', 'Pagina 3');
+INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'tsPage3.Caption', 'Blad 3');
 INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'lvSample.Columns', '"Kolom 1","Kolom 2"');
 INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'miFile.Caption', '&Bestand');
 INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'miExit.Caption', '&Afsluiten');
@@ -83,7 +83,7 @@ INSERT INTO "languages" VALUES ('fmMain', 'Dutch', 'miAbout.Caption', '&Over...'
 INSERT INTO "languages" VALUES ('fmAbout', 'Dutch', 'Caption', 'Over Vardel Xomira');
 INSERT INTO "languages" VALUES ('fmAbout', 'Dutch', 'laTitle.Caption', 'Vardel Xomira Componentenbibliotheek' || char(13) || 'Demonstratieprogramma');
 INSERT INTO "languages" VALUES ('fmAbout', 'Dutch', 'laCopyright.Caption', 'Copyright (C) Vardel Xomira' || char(13) || 'Alle rechten voorbehouden');
-INSERT INTO "languages" VALUES ('fmAbout', 'Dutch', 'laInfo.Caption', 'Dit programma doet niets anders dan de mogelijkheden tonen van' || char(13) || '' || char(10) || 'de Vardel Xomira-componentenbibliotheek.' || char(13) || '' || char(10) || 'U kunt de website van Vardel Xomira bezoeken op het volgende adres:');
+INSERT INTO "languages" VALUES ('fmAbout', 'Dutch', 'laInfo.Caption', 'Dit programma doet niets anders dan de mogelijkheden tonen van' || char(13) || '' || char(10) || 'de Vardel Xomira-componentenbibliotheek.' || char(13) || '' || char(10) || 'De website van Vardel Xomira vindt u op het volgende adres:');
 INSERT INTO "languages" VALUES ('fmAbout', 'Dutch', 'buOK.Caption', '&OK');
 INSERT INTO "languages" VALUES ('Additional Strings', 'Dutch', 'sAppTitle', 'Vardel Xomira-demonstratie');
 
@@ -149,11 +149,11 @@ INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'chSample2.Caption', 'Casel
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'chSample3.Caption', 'Casella di controllo 3');
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'buSample1.Caption', 'Pulsante di esempio 1');
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'buSample2.Caption', 'Pulsante di esempio 2');
-INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'tsPage1.Caption', 'Pagina 1');
+INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'tsPage1.Caption', 'Pag. 1');
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'meSample.Lines', '"Questo è un testo di esempio","Questo è un altro testo di esempio"');
-INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'tsPage2.Caption', 'Pagina 2');
+INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'tsPage2.Caption', 'Pag. 2');
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'stSample.Caption', 'Testo statico di esempio');
-INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'tsPage3.Caption', 'Pagina 3');
+INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'tsPage3.Caption', 'Pag. 3');
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'lvSample.Columns', '"Colonna 1","Colonna 2"');
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'miFile.Caption', '&File');
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'miExit.Caption', '&Esci');
@@ -182,7 +182,7 @@ INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'laSampleCombo.Caption', '�
 INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'cbSample.Items', '"Строка 1","Строка 2","Строка 3"');
 INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'laSampleListBox.Caption', 'Пример списка');
 INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'lbSample.Items', '"Строка 1","Строка 2","Строка 3"');
-INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'rgSample.Caption', 'Пример группы переключателей');
+INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'rgSample.Caption', 'Группа переключателей');
 INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'rgSample.Items', '"Переключатель 1","Переключатель 2","Переключатель 3"');
 INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'chSample1.Caption', 'Флажок 1');
 INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'chSample2.Caption', 'Флажок 2');
@@ -203,7 +203,7 @@ INSERT INTO "languages" VALUES ('fmMain', 'Russian', 'miAbout.Caption', '&О п�
 INSERT INTO "languages" VALUES ('fmAbout', 'Russian', 'Caption', 'О программе Vardel Xomira');
 INSERT INTO "languages" VALUES ('fmAbout', 'Russian', 'laTitle.Caption', 'Набор компонентов Vardel Xomira' || char(13) || 'Демонстрационная программа');
 INSERT INTO "languages" VALUES ('fmAbout', 'Russian', 'laCopyright.Caption', '© Vardel Xomira' || char(13) || 'Все права защищены');
-INSERT INTO "languages" VALUES ('fmAbout', 'Russian', 'laInfo.Caption', 'Эта программа ничего не делает, а лишь показывает возможности' || char(13) || '' || char(10) || 'набора компонентов Vardel Xomira.' || char(13) || '' || char(10) || 'Посетить сайт Vardel Xomira можно по следующему адресу:');
+INSERT INTO "languages" VALUES ('fmAbout', 'Russian', 'laInfo.Caption', 'Эта программа ничего не делает, а лишь показывает' || char(13) || '' || char(10) || 'возможности набора компонентов Vardel Xomira.' || char(13) || '' || char(10) || 'Посетить сайт Vardel Xomira можно по следующему адресу:');
 INSERT INTO "languages" VALUES ('fmAbout', 'Russian', 'buOK.Caption', 'ОК');
 INSERT INTO "languages" VALUES ('Additional Strings', 'Russian', 'sAppTitle', 'Демонстрация Vardel Xomira');
 COMMIT;
