@@ -14,6 +14,13 @@ bool HasSection(const String& Section) {
     return !Trim(Section).empty();
 }
 
+// Lines equal to a key but for letter case sort among the lines of the key: a run is scanned
+// while its lines begin with the key ignoring case, and only those that begin with it as spelled
+// count, so that a line of another letter case hides none of its neighbours.
+bool BeginsIgnoringCase(std::string_view line, std::string_view key) {
+    return line.size() >= key.size() && CompareText(line.substr(0, key.size()), key) == 0;
+}
+
 } // namespace
 
 XO_PUBLISH(TListFileStore) {}
@@ -44,10 +51,12 @@ void TListFileStore::LoadString(const String& Section, const String& StringName,
         return;
     }
     const String key = Section + "::" + StringName + "=";
-    const int i = Seek(key);
-    if (i < Count() && Strings(i).starts_with(key)) {
-        Value = GetDecodedString(std::string_view(Strings(i)).substr(key.size()), kQuoteChar,
-                                 kEscapeChar);
+    for (int i = Seek(key); i < Count() && BeginsIgnoringCase(Strings(i), key); ++i) {
+        if (Strings(i).starts_with(key)) {
+            Value = GetDecodedString(std::string_view(Strings(i)).substr(key.size()), kQuoteChar,
+                                     kEscapeChar);
+            return;
+        }
     }
 }
 
@@ -57,8 +66,11 @@ void TListFileStore::LoadStrings(const String& Section, TStrings* Strings) const
     }
     Strings->Clear();
     const String prefix = Section + "::";
-    for (int i = Seek(prefix); i < Count() && this->Strings(i).starts_with(prefix); ++i) {
+    for (int i = Seek(prefix); i < Count() && BeginsIgnoringCase(this->Strings(i), prefix); ++i) {
         const String& line = this->Strings(i);
+        if (!line.starts_with(prefix)) {
+            continue;
+        }
         const size_t equals = line.find('=', prefix.size());
         if (equals == String::npos || equals == prefix.size()) {
             continue;
@@ -77,8 +89,12 @@ void TListFileStore::Clear(const String& Section, const String& fileName) {
         return;
     }
     const String prefix = Section + "::";
-    for (int i = Seek(prefix); i < Count() && Strings(i).starts_with(prefix);) {
-        Delete(i);
+    for (int i = Seek(prefix); i < Count() && BeginsIgnoringCase(Strings(i), prefix);) {
+        if (Strings(i).starts_with(prefix)) {
+            Delete(i);
+        } else {
+            ++i;
+        }
     }
     SaveToFile(fileName);
 }

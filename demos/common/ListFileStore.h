@@ -14,8 +14,9 @@ namespace xo {
 
 // The lines of one list file, kept sorted ignoring letter case (a line equal to one already held,
 // ignoring case, is dropped). A look-up starts at the first line that does not compare less than
-// its key (CompareText) and matches only lines that begin with the key as it is spelled, so a
-// section or a name held under another letter case is not found.
+// its key (CompareText) and goes on through the lines that begin with the key ignoring case, but
+// matches only those that begin with it as it is spelled: a section or a name held under another
+// letter case is not found, and does not hide the lines spelled as asked that sort after it.
 class TListFileStore : public TStringList {
     XO_CLASS(TListFileStore, TStringList)
 
