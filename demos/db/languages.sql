@@ -161,7 +161,7 @@ INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'miLanguage.Caption', '&Lin
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'miHelp.Caption', '&Guida');
 INSERT INTO "languages" VALUES ('fmMain', 'Italian', 'miAbout.Caption', '&Informazioni su...');
 INSERT INTO "languages" VALUES ('fmAbout', 'Italian', 'Caption', 'Informazioni su Vardel Xomira');
-INSERT INTO "languages" VALUES ('fmAbout', 'Italian', 'laTitle.Caption', 'Vardel Xomira Component Suite' || char(13) || 'Applicazione dimostrativa');
+INSERT INTO "languages" VALUES ('fmAbout', 'Italian', 'laTitle.Caption', 'Raccolta di componenti Vardel Xomira' || char(13) || 'Applicazione dimostrativa');
 INSERT INTO "languages" VALUES ('fmAbout', 'Italian', 'laCopyright.Caption', 'Copyright (C) Vardel Xomira' || char(13) || 'Tutti i diritti riservati');
 INSERT INTO "languages" VALUES ('fmAbout', 'Italian', 'laInfo.Caption', 'Questa applicazione non fa altro che mostrare le capacità della' || char(13) || '' || char(10) || 'raccolta di componenti Vardel Xomira.' || char(13) || '' || char(10) || 'Potete visitare il sito di Vardel Xomira al seguente indirizzo:');
 INSERT INTO "languages" VALUES ('fmAbout', 'Italian', 'buOK.Caption', '&OK');
