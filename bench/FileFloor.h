@@ -1,10 +1,12 @@
 // Shared by the benchmarks that open files of N entries: the files themselves, and the floor they
-// are measured against, reading the same bytes and splitting them into lines. A benchmark's
-// "floor_ratio" counter is its time per iteration over the floor's for the same file.
+// are measured against: read the file into one buffer and find its line ends, allocating nothing
+// per line. A benchmark's "floor_ratio" counter is its time per iteration over the floor's for
+// the same file.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,7 +14,6 @@
 #include <set>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/SysUtils.h"
 
@@ -53,23 +54,24 @@ inline double NsPerIteration(const benchmark::State& state,
            static_cast<double>(state.iterations());
 }
 
-// The floor for a file of `entries` entries: read it and split it into lines.
+// The floor for a file of `entries` entries: read it into one buffer and find every line end.
 inline void MeasureFloor(benchmark::State& state, int entries, const String& path) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         String bytes = ReadFileBytes(path);
-        std::vector<String> lines;
-        const size_t size = bytes.size();
-        size_t pos = 0;
-        while (pos < size) {
-            size_t end = pos;
-            while (end < size && bytes[end] != '\r' && bytes[end] != '\n') {
-                ++end;
+        size_t lines = 0;
+        const char* pos = bytes.data();
+        const char* const end = pos + bytes.size();
+        while (pos < end) {
+            const void* eol = std::memchr(pos, '\n', static_cast<size_t>(end - pos));
+            if (eol == nullptr) {
+                ++lines;
+                break;
             }
-            lines.emplace_back(bytes, pos, end - pos);
-            pos = end + ((end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n') ? 2 : 1);
+            ++lines;
+            pos = static_cast<const char*>(eol) + 1;
         }
-        benchmark::DoNotOptimize(lines.data());
+        benchmark::DoNotOptimize(lines);
     }
     FloorNs()[entries] = NsPerIteration(state, start);
     state.SetItemsProcessed(state.iterations() * entries);

@@ -4,9 +4,10 @@
 # register themselves during static initialization: add them to a program (or an object library),
 # not to a static library, whose unreferenced objects the linker would drop.
 
-set(XO_EMBED_FORM_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/XoEmbedForm.cmake)
-
 function(xo_embed_forms target)
+    # Found next to this file, wherever the function is called from (a project that added this
+    # one as a subproject, or one that found the installed package).
+    set(XO_EMBED_FORM_SCRIPT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/XoEmbedForm.cmake)
     foreach(file ${ARGN})
         get_filename_component(path ${file} ABSOLUTE)
         get_filename_component(name ${file} NAME_WE)

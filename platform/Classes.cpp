@@ -300,7 +300,12 @@ void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComp
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-    if (operation == opRemove && component != nullptr) {
+    if (operation != opRemove) {
+        // An insertion is news to the owner alone: passing it on to everything the owner holds
+        // would make building a form of N components cost N * N, and no component acts on it.
+        return;
+    }
+    if (component != nullptr) {
         RemoveFreeNotification(component);
     }
     for (size_t i = 0; i < FComponents.size(); ++i) {

@@ -103,6 +103,46 @@ TOwned<T> MakeOwned(A&&... args) {
     return TOwned<T>(Create<T>(std::forward<A>(args)...));
 }
 
+// Holds a target's update bracket (BeginUpdate ... EndUpdate: a string list, a collection, tree
+// nodes) open. Close() ends it on the way out of a successful change, where an error of EndUpdate
+// (a change handler that raises) reaches the caller; when an error interrupts the change, the
+// destructor ends it and swallows what EndUpdate raises, so that the first error is the one the
+// caller sees and nothing raises out of a destructor.
+template <class T>
+class TUpdateBracket {
+public:
+    explicit TUpdateBracket(T& target)
+        : FTarget(&target) {
+        target.BeginUpdate();
+    }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+    ~TUpdateBracket() {
+        if (FTarget != nullptr) {
+            try {
+                FTarget->EndUpdate();
+            } catch (...) { // the interrupting error is the one to report
+            }
+        }
+    }
+
+    void Close() {
+        T* target = std::exchange(FTarget, nullptr);
+        target->EndUpdate();
+    }
+
+private:
+    T* FTarget;
+};
+
+// Runs `change` inside an update bracket of `target`, as TUpdateBracket ends it.
+template <class T, class F>
+void InUpdate(T& target, F&& change) {
+    TUpdateBracket<T> bracket(target);
+    change();
+    bracket.Close();
+}
+
 class TPersistent : public TObject {
     XO_CLASS(TPersistent, TObject)
 
@@ -217,9 +257,10 @@ class TComponent : public TPersistent {
     // written. The base: the components this one owns that have no parent.
     virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root);
 
-    // Called on a component, and passed on to everything it owns, when `component` joins
-    // (opInsert) or leaves (opRemove) its owner, and on free-notification subscribers when it
-    // goes. An override calls the inherited one first.
+    // Called on the owner when `component` joins it (opInsert; not passed on, so inserting
+    // costs the same however many components the owner holds); called on the owner, and passed
+    // on to everything it owns, when `component` leaves it (opRemove), and on free-notification
+    // subscribers when it goes. An override calls the inherited one first.
     virtual void Notification(TComponent* component, TOperation operation);
 
     // The name of the root's method that a form file bound to the event at `path` ("OnClick",
@@ -266,6 +307,50 @@ private:
     TComponentState FComponentState = 0;
     bool FSubComponent = false;
     std::vector<std::pair<String, String>> FMethodNames; // event path, method name
+};
+
+// A reference from a component (the holder) to one it does not own, kept valid by free
+// notifications: the setter and the holder's Notification of such a property in two calls.
+//     void SetImages(TCustomImageList* images) { if (FImages.Set(images)) { Changed(); } }
+//     Notification(...): if (FImages.Released(component, operation)) { Changed(); }
+template <class T>
+class TComponentRef {
+public:
+    explicit TComponentRef(TComponent* holder) : FHolder(holder) {}
+    TComponentRef(const TComponentRef&) = delete;
+    TComponentRef& operator=(const TComponentRef&) = delete;
+
+    T* Get() const { return FTarget; }
+    T* operator->() const { return FTarget; }
+    explicit operator bool() const { return FTarget != nullptr; }
+
+    // Refers to `target` (null: to nothing); false when it was referred to already.
+    bool Set(T* target) {
+        if (target == FTarget) {
+            return false;
+        }
+        if (FTarget != nullptr) {
+            FTarget->RemoveFreeNotification(FHolder);
+        }
+        FTarget = target;
+        if (target != nullptr) {
+            target->FreeNotification(FHolder);
+        }
+        return true;
+    }
+
+    // Forgets the target when the notification tells of its removal; true when it did.
+    bool Released(const TComponent* component, TOperation operation) {
+        if (operation != opRemove || component == nullptr || component != FTarget) {
+            return false;
+        }
+        FTarget = nullptr;
+        return true;
+    }
+
+private:
+    TComponent* FHolder;
+    T* FTarget = nullptr;
 };
 
 } // namespace xo

@@ -91,14 +91,7 @@ TCollectionItem* TCollection::Add() {
     // The item's constructor appends it; the bracket holds the notification back until the item
     // is whole.
     TCollectionItem* item = nullptr;
-    BeginUpdate();
-    try {
-        item = FFactory(this);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    InUpdate(*this, [&] { item = FFactory(this); });
     return item;
 }
 
@@ -107,15 +100,10 @@ TCollectionItem* TCollection::Insert(int index) {
         throw EListError("List index out of bounds (%d)", index);
     }
     TCollectionItem* item = nullptr;
-    BeginUpdate();
-    try {
+    InUpdate(*this, [&] {
         item = Add();
         item->SetIndex(index);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
     return item;
 }
 
@@ -127,11 +115,11 @@ void TCollection::Clear() {
     if (FItems.empty()) {
         return;
     }
-    BeginUpdate();
-    while (!FItems.empty()) {
-        FItems.back()->Free();
-    }
-    EndUpdate();
+    InUpdate(*this, [&] {
+        while (!FItems.empty()) {
+            FItems.back()->Free();
+        }
+    });
 }
 
 void TCollection::Assign(TPersistent* source) {
@@ -143,17 +131,12 @@ void TCollection::Assign(TPersistent* source) {
     if (other == this) {
         return;
     }
-    BeginUpdate();
-    try {
+    InUpdate(*this, [&] {
         Clear();
         for (TCollectionItem* item : other->FItems) {
             Add()->Assign(item);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TCollection::BeginUpdate() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/FormFiles.h"
+
 namespace xo {
 
 using namespace controls_detail;
@@ -55,15 +57,13 @@ TTreeNode::TTreeNode(TTreeNodes* owner) : FOwner(owner) {}
 TTreeNode::~TTreeNode() = default;
 
 void TTreeNode::SetText(const String& text) {
-    if (text != FText) {
-        FText = text;
+    if (ChangeValue(FText, text)) {
         FOwner->Changed();
     }
 }
 
 void TTreeNode::SetImageIndex(int index) {
-    if (index != FImageIndex) {
-        FImageIndex = index;
+    if (ChangeValue(FImageIndex, index)) {
         FOwner->Changed();
     }
 }
@@ -299,6 +299,77 @@ void TTreeNodes::Changed() {
     }
 }
 
+// --- TTreeNodes in form files ------------------------------------------------------------------
+
+namespace {
+
+// Checks a level of Nodes before anything changes: texts, each optionally followed by the list
+// of its children.
+void CheckNodeLevel(const TFormValue& level) {
+    if (level.Kind != TValueKind::List) {
+        level.Fail(Format("Property Nodes expects a list, not %s", ValueKindName(level.Kind)));
+    }
+    bool afterText = false;
+    for (const TFormValue& item : level.Items) {
+        if (item.Kind == TValueKind::String) {
+            afterText = true;
+        } else if (item.Kind == TValueKind::List && afterText) {
+            CheckNodeLevel(item);
+            afterText = false;
+        } else if (item.Kind == TValueKind::List) {
+            item.Fail("A list of child nodes must follow the text of their node");
+        } else {
+            item.Fail(
+                Format("Property Nodes expects node texts, not %s", ValueKindName(item.Kind)));
+        }
+    }
+}
+
+void AddNodeLevel(TTreeNodes& nodes, TTreeNode* parent, const TFormValue& level) {
+    TTreeNode* last = nullptr;
+    for (const TFormValue& item : level.Items) {
+        if (item.Kind == TValueKind::String) {
+            last = nodes.AddChild(parent, item.Text);
+        } else {
+            AddNodeLevel(nodes, last, item);
+        }
+    }
+}
+
+// One walk in absolute order (every node before its children): a node's children go into a list
+// right after its text, one level deeper.
+TFormValue NodesValue(const TTreeNodes& nodes) {
+    TFormValue top = TFormValue::OfList({});
+    std::vector<std::vector<TFormValue>*> levels{&top.Items};
+    for (int i = 0; i < nodes.Count(); ++i) {
+        const TTreeNode* node = nodes.Item(i);
+        levels.resize(static_cast<size_t>(node->Level()) + 1);
+        std::vector<TFormValue>& level = *levels.back();
+        level.push_back(TFormValue::OfString(node->Text()));
+        if (node->HasChildren()) {
+            level.push_back(TFormValue::OfList({}));
+            levels.push_back(&level.back().Items);
+        }
+    }
+    return top;
+}
+
+} // namespace
+
+void TTreeNodes::DefineProperties(TFiler& filer) {
+    TPersistent::DefineProperties(filer);
+    filer.DefineProperty(
+        "Nodes",
+        [this](const TFormValue& value) {
+            CheckNodeLevel(value);
+            InUpdate(*this, [&] {
+                Clear();
+                AddNodeLevel(*this, nullptr, value);
+            });
+        },
+        [this] { return NodesValue(*this); }, Count() > 0);
+}
+
 // --- TCustomTreeView ---------------------------------------------------------------------------
 
 XO_PUBLISH(TCustomTreeView) {}
@@ -318,44 +389,26 @@ void TCustomTreeView::SetItems(TTreeNodes* items) {
 }
 
 void TCustomTreeView::SetAutoExpand(bool autoExpand) {
-    if (autoExpand != FAutoExpand) {
-        FAutoExpand = autoExpand;
-        Notify(vcProperty, "AutoExpand");
-    }
+    SetViewProperty(*this, FAutoExpand, autoExpand, "AutoExpand");
 }
 
 void TCustomTreeView::SetIndent(int indent) {
-    if (indent != FIndent) {
-        FIndent = indent;
-        Notify(vcProperty, "Indent");
-    }
+    SetViewProperty(*this, FIndent, indent, "Indent");
 }
 
 void TCustomTreeView::SetReadOnly(bool readOnly) {
-    if (readOnly != FReadOnly) {
-        FReadOnly = readOnly;
-        Notify(vcProperty, "ReadOnly");
-    }
+    SetViewProperty(*this, FReadOnly, readOnly, "ReadOnly");
 }
 
 void TCustomTreeView::SetImages(TCustomImageList* images) {
-    if (images == FImages) {
-        return;
+    if (FImages.Set(images)) {
+        Notify(vcProperty, "Images");
     }
-    if (FImages != nullptr) {
-        FImages->RemoveFreeNotification(this);
-    }
-    FImages = images;
-    if (images != nullptr) {
-        images->FreeNotification(this);
-    }
-    Notify(vcProperty, "Images");
 }
 
 void TCustomTreeView::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == opRemove && component != nullptr && component == FImages) {
-        FImages = nullptr;
+    if (FImages.Released(component, operation)) {
         Notify(vcProperty, "Images");
     }
 }
@@ -393,22 +446,19 @@ XO_PUBLISH(TListColumn) {
 }
 
 void TListColumn::SetCaption(const String& caption) {
-    if (caption != FCaption) {
-        FCaption = caption;
+    if (ChangeValue(FCaption, caption)) {
         Changed();
     }
 }
 
 void TListColumn::SetWidth(int width) {
-    if (width != FWidth) {
-        FWidth = width;
+    if (ChangeValue(FWidth, width)) {
         Changed();
     }
 }
 
 void TListColumn::SetAlignment(TAlignment alignment) {
-    if (alignment != FAlignment) {
-        FAlignment = alignment;
+    if (ChangeValue(FAlignment, alignment)) {
         Changed();
     }
 }
@@ -443,24 +493,15 @@ void TCustomListView::SetColumns(TListColumns* columns) {
 }
 
 void TCustomListView::SetViewStyle(TViewStyle style) {
-    if (style != FViewStyle) {
-        FViewStyle = style;
-        Notify(vcProperty, "ViewStyle");
-    }
+    SetViewProperty(*this, FViewStyle, style, "ViewStyle");
 }
 
 void TCustomListView::SetReadOnly(bool readOnly) {
-    if (readOnly != FReadOnly) {
-        FReadOnly = readOnly;
-        Notify(vcProperty, "ReadOnly");
-    }
+    SetViewProperty(*this, FReadOnly, readOnly, "ReadOnly");
 }
 
 void TCustomListView::SetRowSelect(bool rowSelect) {
-    if (rowSelect != FRowSelect) {
-        FRowSelect = rowSelect;
-        Notify(vcProperty, "RowSelect");
-    }
+    SetViewProperty(*this, FRowSelect, rowSelect, "RowSelect");
 }
 
 XO_PUBLISH(TListView) {
@@ -495,22 +536,19 @@ XO_PUBLISH(TStatusPanel) {
 }
 
 void TStatusPanel::SetText(const String& text) {
-    if (text != FText) {
-        FText = text;
+    if (ChangeValue(FText, text)) {
         Changed();
     }
 }
 
 void TStatusPanel::SetWidth(int width) {
-    if (width != FWidth) {
-        FWidth = width;
+    if (ChangeValue(FWidth, width)) {
         Changed();
     }
 }
 
 void TStatusPanel::SetAlignment(TAlignment alignment) {
-    if (alignment != FAlignment) {
-        FAlignment = alignment;
+    if (ChangeValue(FAlignment, alignment)) {
         Changed();
     }
 }
@@ -542,24 +580,15 @@ void TStatusBar::SetPanels(TStatusPanels* panels) {
 }
 
 void TStatusBar::SetSimplePanel(bool simplePanel) {
-    if (simplePanel != FSimplePanel) {
-        FSimplePanel = simplePanel;
-        Notify(vcProperty, "SimplePanel");
-    }
+    SetViewProperty(*this, FSimplePanel, simplePanel, "SimplePanel");
 }
 
 void TStatusBar::SetSimpleText(const String& text) {
-    if (text != FSimpleText) {
-        FSimpleText = text;
-        Notify(vcProperty, "SimpleText");
-    }
+    SetViewProperty(*this, FSimpleText, text, "SimpleText");
 }
 
 void TStatusBar::SetSizeGrip(bool sizeGrip) {
-    if (sizeGrip != FSizeGrip) {
-        FSizeGrip = sizeGrip;
-        Notify(vcProperty, "SizeGrip");
-    }
+    SetViewProperty(*this, FSizeGrip, sizeGrip, "SizeGrip");
 }
 
 XO_PUBLISH(TStatusBar) {
@@ -609,10 +638,7 @@ int TTabSheet::PageIndex() const {
 }
 
 void TTabSheet::SetTabVisible(bool visible) {
-    if (visible != FTabVisible) {
-        FTabVisible = visible;
-        Notify(vcProperty, "TabVisible");
-    }
+    SetViewProperty(*this, FTabVisible, visible, "TabVisible");
 }
 
 void TTabSheet::SetParent(TWinControl* parent) {
@@ -733,42 +759,25 @@ TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) {
 }
 
 void TToolButton::SetStyle(TToolButtonStyle style) {
-    if (style != FStyle) {
-        FStyle = style;
-        Notify(vcProperty, "Style");
-    }
+    SetViewProperty(*this, FStyle, style, "Style");
 }
 
 void TToolButton::SetImageIndex(int index) {
-    if (index != FImageIndex) {
-        FImageIndex = index;
-        Notify(vcProperty, "ImageIndex");
-    }
+    SetViewProperty(*this, FImageIndex, index, "ImageIndex");
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* menu) {
-    if (menu == FDropdownMenu) {
-        return;
+    if (FDropdownMenu.Set(menu)) {
+        Notify(vcProperty, "DropdownMenu");
     }
-    if (FDropdownMenu != nullptr) {
-        FDropdownMenu->RemoveFreeNotification(this);
-    }
-    FDropdownMenu = menu;
-    if (menu != nullptr) {
-        menu->FreeNotification(this);
-    }
-    Notify(vcProperty, "DropdownMenu");
 }
 
 void TToolButton::SetDown(bool down) {
-    if (down != FDown) {
-        FDown = down;
-        Notify(vcProperty, "Down");
-    }
+    SetViewProperty(*this, FDown, down, "Down");
 }
 
 bool TToolButton::CheckMenuDropdown() {
-    if (FDropdownMenu == nullptr) {
+    if (!FDropdownMenu) {
         return false;
     }
     // Below the button, in screen coordinates: the positions of its parents add up.
@@ -791,8 +800,7 @@ void TToolButton::Click() {
 
 void TToolButton::Notification(TComponent* component, TOperation operation) {
     TGraphicControl::Notification(component, operation);
-    if (operation == opRemove && component != nullptr && component == FDropdownMenu) {
-        FDropdownMenu = nullptr;
+    if (FDropdownMenu.Released(component, operation)) {
         Notify(vcProperty, "DropdownMenu");
     }
 }
@@ -841,66 +849,39 @@ TToolButton* TToolBar::Buttons(int index) const {
 }
 
 void TToolBar::SetFlat(bool flat) {
-    if (flat != FFlat) {
-        FFlat = flat;
-        Notify(vcProperty, "Flat");
-    }
+    SetViewProperty(*this, FFlat, flat, "Flat");
 }
 
 void TToolBar::SetAutoSize(bool autoSize) {
-    if (autoSize != FAutoSize) {
-        FAutoSize = autoSize;
-        Notify(vcProperty, "AutoSize");
-    }
+    SetViewProperty(*this, FAutoSize, autoSize, "AutoSize");
 }
 
 void TToolBar::SetShowCaptions(bool showCaptions) {
-    if (showCaptions != FShowCaptions) {
-        FShowCaptions = showCaptions;
-        Notify(vcProperty, "ShowCaptions");
-    }
+    SetViewProperty(*this, FShowCaptions, showCaptions, "ShowCaptions");
 }
 
 void TToolBar::SetEdgeBorders(TEdgeBorders borders) {
     borders &= 0x0F;
-    if (borders != FEdgeBorders) {
-        FEdgeBorders = borders;
-        Notify(vcProperty, "EdgeBorders");
-    }
+    SetViewProperty(*this, FEdgeBorders, borders, "EdgeBorders");
 }
 
 void TToolBar::SetButtonWidth(int width) {
-    if (width != FButtonWidth) {
-        FButtonWidth = width;
-        Notify(vcProperty, "ButtonWidth");
-    }
+    SetViewProperty(*this, FButtonWidth, width, "ButtonWidth");
 }
 
 void TToolBar::SetButtonHeight(int height) {
-    if (height != FButtonHeight) {
-        FButtonHeight = height;
-        Notify(vcProperty, "ButtonHeight");
-    }
+    SetViewProperty(*this, FButtonHeight, height, "ButtonHeight");
 }
 
 void TToolBar::SetImages(TCustomImageList* images) {
-    if (images == FImages) {
-        return;
+    if (FImages.Set(images)) {
+        Notify(vcProperty, "Images");
     }
-    if (FImages != nullptr) {
-        FImages->RemoveFreeNotification(this);
-    }
-    FImages = images;
-    if (images != nullptr) {
-        images->FreeNotification(this);
-    }
-    Notify(vcProperty, "Images");
 }
 
 void TToolBar::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == opRemove && component != nullptr && component == FImages) {
-        FImages = nullptr;
+    if (FImages.Released(component, operation)) {
         Notify(vcProperty, "Images");
     }
 }

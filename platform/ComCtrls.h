@@ -148,14 +148,14 @@ class TCustomTreeView : public TWinControl {
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool readOnly);
     // The image list of the node images; a reference.
-    TCustomImageList* Images() const { return FImages; }
+    TCustomImageList* Images() const { return FImages.Get(); }
     void SetImages(TCustomImageList* images);
 
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TTreeNodes* FItems;
-    TCustomImageList* FImages = nullptr;
+    TComponentRef<TCustomImageList> FImages{this};
     int FIndent = 19;
     bool FAutoExpand = false;
     bool FReadOnly = false;
@@ -353,7 +353,7 @@ class TToolButton : public TGraphicControl {
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int index);
     // The menu a drop-down button opens; a reference.
-    TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
+    TPopupMenu* DropdownMenu() const { return FDropdownMenu.Get(); }
     void SetDropdownMenu(TPopupMenu* menu);
     // The pressed state of a check button.
     bool Down() const { return FDown; }
@@ -367,7 +367,7 @@ class TToolButton : public TGraphicControl {
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    TPopupMenu* FDropdownMenu = nullptr;
+    TComponentRef<TPopupMenu> FDropdownMenu{this};
     int FImageIndex = -1;
     TToolButtonStyle FStyle = tbsButton;
     bool FDown = false;
@@ -400,13 +400,13 @@ class TToolBar : public TWinControl {
     int ButtonHeight() const { return FButtonHeight; }
     void SetButtonHeight(int height);
     // The images of the buttons; a reference.
-    TCustomImageList* Images() const { return FImages; }
+    TCustomImageList* Images() const { return FImages.Get(); }
     void SetImages(TCustomImageList* images);
 
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    TCustomImageList* FImages = nullptr;
+    TComponentRef<TCustomImageList> FImages{this};
     int FButtonWidth = 23;
     int FButtonHeight = 22;
     TEdgeBorders FEdgeBorders = 1u << ebTop;

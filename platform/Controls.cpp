@@ -39,14 +39,7 @@ TControlStrings::TControlStrings(TControl* control, const char* property)
 // the list reports the change (which happens when the bracket closes).
 template <class F>
 void TControlStrings::Edit(F edit) {
-    BeginUpdate();
-    try {
-        edit();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    InUpdate(*this, edit);
 }
 
 void TControlStrings::InsertItem(int index, const String& text, TObject* object) {
@@ -212,25 +205,18 @@ TCustomForm* TControl::GetParentForm(bool topForm) const {
 }
 
 void TControl::SetText(const String& text) {
-    if (text != FText) {
-        FText = text;
-        Notify(vcProperty, TextProperty());
-    }
+    SetViewProperty(*this, FText, text, TextProperty());
 }
 
 void TControl::SetHint(const String& hint) {
-    if (hint != FHint) {
-        FHint = hint;
-        Notify(vcProperty, "Hint");
-    }
+    SetViewProperty(*this, FHint, hint, "Hint");
 }
 
 void TControl::SetShowHint(bool showHint) {
     if (!FTakingFromParent) {
         FParentShowHint = false;
     }
-    if (showHint != FShowHint) {
-        FShowHint = showHint;
+    if (ChangeValue(FShowHint, showHint)) {
         ShowHintChanged();
     }
 }
@@ -263,8 +249,7 @@ void TControl::SetColor(TColor color) {
     if (!FTakingFromParent) {
         FParentColor = false;
     }
-    if (color != FColor) {
-        FColor = color;
+    if (ChangeValue(FColor, color)) {
         ColorChanged();
     }
 }
@@ -283,8 +268,7 @@ void TControl::SetBiDiMode(TBiDiMode mode) {
     if (!FTakingFromParent) {
         FParentBiDiMode = false;
     }
-    if (mode != FBiDiMode) {
-        FBiDiMode = mode;
+    if (ChangeValue(FBiDiMode, mode)) {
         BiDiModeChanged();
     }
 }
@@ -300,24 +284,15 @@ void TControl::SetParentBiDiMode(bool parentBiDiMode) {
 }
 
 void TControl::SetCursor(TCursor cursor) {
-    if (cursor != FCursor) {
-        FCursor = cursor;
-        Notify(vcProperty, "Cursor");
-    }
+    SetViewProperty(*this, FCursor, cursor, "Cursor");
 }
 
 void TControl::SetVisible(bool visible) {
-    if (visible != FVisible) {
-        FVisible = visible;
-        Notify(vcProperty, "Visible");
-    }
+    SetViewProperty(*this, FVisible, visible, "Visible");
 }
 
 void TControl::SetEnabled(bool enabled) {
-    if (enabled != FEnabled) {
-        FEnabled = enabled;
-        Notify(vcProperty, "Enabled");
-    }
+    SetViewProperty(*this, FEnabled, enabled, "Enabled");
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -334,18 +309,12 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TControl::SetAlign(TAlign align) {
-    if (align != FAlign) {
-        FAlign = align;
-        Notify(vcProperty, "Align");
-    }
+    SetViewProperty(*this, FAlign, align, "Align");
 }
 
 void TControl::SetAnchors(TAnchors anchors) {
     anchors &= AllAnchors;
-    if (anchors != FAnchors) {
-        FAnchors = anchors;
-        Notify(vcProperty, "Anchors");
-    }
+    SetViewProperty(*this, FAnchors, anchors, "Anchors");
 }
 
 void TControl::Click() {

@@ -141,6 +141,9 @@ class TControl : public TComponent {
     ~TControl() override;
     void BeforeDestruction() override;
 
+    // What happened to the lines of one of the control's string lists (see LinesEdited).
+    enum TLineEdit : std::uint8_t { leInserted, leDeleted, leCleared };
+
     // --- structure ---
     TWinControl* Parent() const { return FParent; }
     // Moves the control into `parent` (null: out of any parent). Raises EInvalidOperation when
@@ -236,7 +239,6 @@ protected:
 
     // A line of one of the control's string lists was inserted or deleted (index), or the list was
     // cleared or sorted (index -1), before the list reports its change.
-    enum TLineEdit : std::uint8_t { leInserted, leDeleted, leCleared };
     virtual void LinesEdited(TControlStrings& lines, TLineEdit edit, int index);
     // One of the control's string lists changed (once per update bracket). The base tells the view.
     virtual void LinesChanged(TControlStrings& lines);

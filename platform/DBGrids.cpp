@@ -85,8 +85,7 @@ TColumn::~TColumn() {
 }
 
 void TColumn::SetFieldName(const String& fieldName) {
-    if (fieldName != FFieldName) {
-        FFieldName = fieldName;
+    if (ChangeValue(FFieldName, fieldName)) {
         Changed();
     }
 }
@@ -96,15 +95,13 @@ void TColumn::SetTitle(TColumnTitle* title) {
 }
 
 void TColumn::SetWidth(int width) {
-    if (width != FWidth) {
-        FWidth = width;
+    if (ChangeValue(FWidth, width)) {
         Changed();
     }
 }
 
 void TColumn::SetVisible(bool visible) {
-    if (visible != FVisible) {
-        FVisible = visible;
+    if (ChangeValue(FVisible, visible)) {
         Changed();
     }
 }
@@ -144,10 +141,7 @@ void TCustomDBGrid::SetColumns(TDBGridColumns* columns) {
 }
 
 void TCustomDBGrid::SetReadOnly(bool readOnly) {
-    if (readOnly != FReadOnly) {
-        FReadOnly = readOnly;
-        Notify(vcProperty, "ReadOnly");
-    }
+    SetViewProperty(*this, FReadOnly, readOnly, "ReadOnly");
 }
 
 XO_PUBLISH(TDBGrid) {

@@ -18,40 +18,25 @@ TCustomPanel::TCustomPanel(TComponent* owner) : TWinControl(owner) {
 }
 
 void TCustomPanel::SetAlignment(TAlignment alignment) {
-    if (alignment != FAlignment) {
-        FAlignment = alignment;
-        Notify(vcProperty, "Alignment");
-    }
+    SetViewProperty(*this, FAlignment, alignment, "Alignment");
 }
 
 void TCustomPanel::SetBevelInner(TBevelCut bevel) {
-    if (bevel != FBevelInner) {
-        FBevelInner = bevel;
-        Notify(vcProperty, "BevelInner");
-    }
+    SetViewProperty(*this, FBevelInner, bevel, "BevelInner");
 }
 
 void TCustomPanel::SetBevelOuter(TBevelCut bevel) {
-    if (bevel != FBevelOuter) {
-        FBevelOuter = bevel;
-        Notify(vcProperty, "BevelOuter");
-    }
+    SetViewProperty(*this, FBevelOuter, bevel, "BevelOuter");
 }
 
 void TCustomPanel::SetBevelWidth(int width) {
     width = width < 1 ? 1 : width;
-    if (width != FBevelWidth) {
-        FBevelWidth = width;
-        Notify(vcProperty, "BevelWidth");
-    }
+    SetViewProperty(*this, FBevelWidth, width, "BevelWidth");
 }
 
 void TCustomPanel::SetBorderWidth(int width) {
     width = width < 0 ? 0 : width;
-    if (width != FBorderWidth) {
-        FBorderWidth = width;
-        Notify(vcProperty, "BorderWidth");
-    }
+    SetViewProperty(*this, FBorderWidth, width, "BorderWidth");
 }
 
 XO_PUBLISH(TPanel) {
@@ -94,10 +79,7 @@ void TSplitter::SetMinSize(int minSize) {
 }
 
 void TSplitter::SetBeveled(bool beveled) {
-    if (beveled != FBeveled) {
-        FBeveled = beveled;
-        Notify(vcProperty, "Beveled");
-    }
+    SetViewProperty(*this, FBeveled, beveled, "Beveled");
 }
 
 XO_PUBLISH(TSplitter) {
@@ -127,31 +109,19 @@ void TImage::SetPicture(TPicture* picture) {
 }
 
 void TImage::SetAutoSize(bool autoSize) {
-    if (autoSize != FAutoSize) {
-        FAutoSize = autoSize;
-        Notify(vcProperty, "AutoSize");
-    }
+    SetViewProperty(*this, FAutoSize, autoSize, "AutoSize");
 }
 
 void TImage::SetCenter(bool center) {
-    if (center != FCenter) {
-        FCenter = center;
-        Notify(vcProperty, "Center");
-    }
+    SetViewProperty(*this, FCenter, center, "Center");
 }
 
 void TImage::SetStretch(bool stretch) {
-    if (stretch != FStretch) {
-        FStretch = stretch;
-        Notify(vcProperty, "Stretch");
-    }
+    SetViewProperty(*this, FStretch, stretch, "Stretch");
 }
 
 void TImage::SetTransparent(bool transparent) {
-    if (transparent != FTransparent) {
-        FTransparent = transparent;
-        Notify(vcProperty, "Transparent");
-    }
+    SetViewProperty(*this, FTransparent, transparent, "Transparent");
 }
 
 XO_PUBLISH(TImage) {
@@ -176,66 +146,27 @@ XO_PUBLISH(TImage) {
 XO_PUBLISH(TCustomRadioGroup) {}
 
 TCustomRadioGroup::TCustomRadioGroup(TComponent* owner)
-    : TCustomGroupBox(owner), FItems(new TControlStrings(this, "Items")) {}
-
-TCustomRadioGroup::~TCustomRadioGroup() {
-    FItems->Free();
-}
-
-void TCustomRadioGroup::SetItems(TStrings* items) {
-    FItems->Assign(items);
-}
+    : TCustomGroupBox(owner), FList(this, "Items") {}
 
 void TCustomRadioGroup::SetItemIndex(int index) {
-    if (HasState(csLoading)) {
-        FPendingIndex = index;
-        return;
-    }
-    if (index < -1 || index >= FItems->Count()) {
-        throw EListError("List index out of bounds (%d)", index);
-    }
-    if (index != FSelection.Index()) {
-        FSelection.Set(index);
-        Notify(vcProperty, "ItemIndex");
+    if (FList.Select(index, HasState(csLoading))) {
         Click();
     }
 }
 
 void TCustomRadioGroup::SetColumns(int columns) {
     columns = columns < 1 ? 1 : columns;
-    if (columns != FColumns) {
-        FColumns = columns;
-        Notify(vcProperty, "Columns");
-    }
+    SetViewProperty(*this, FColumns, columns, "Columns");
 }
 
 void TCustomRadioGroup::Loaded() {
     TCustomGroupBox::Loaded();
-    int index = FPendingIndex;
-    FPendingIndex = -1;
-    if (index >= -1 && index < FItems->Count() && index != FSelection.Index()) {
-        FSelection.Set(index);
-        Notify(vcProperty, "ItemIndex");
-    }
+    FList.ApplyPending(false);
 }
 
 void TCustomRadioGroup::LinesEdited(TControlStrings& lines, TLineEdit edit, int index) {
     (void)lines;
-    int old = FSelection.Index();
-    switch (edit) {
-    case leInserted:
-        FSelection.Inserted(index);
-        break;
-    case leDeleted:
-        FSelection.Deleted(index);
-        break;
-    case leCleared:
-        FSelection.Cleared();
-        break;
-    }
-    if (FSelection.Index() != old) {
-        Notify(vcProperty, "ItemIndex");
-    }
+    FList.Follow(edit, index);
 }
 
 XO_PUBLISH(TRadioGroup) {

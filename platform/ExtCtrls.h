@@ -84,12 +84,11 @@ class TCustomRadioGroup : public TCustomGroupBox {
     XO_CLASS(TCustomRadioGroup, TCustomGroupBox)
 
     explicit TCustomRadioGroup(TComponent* owner);
-    ~TCustomRadioGroup() override;
 
     // Owned, never null; SetItems copies (and so ends the selection).
-    TStrings* Items() const { return FItems; }
-    void SetItems(TStrings* items);
-    int ItemIndex() const { return FSelection.Index(); }
+    TStrings* Items() const { return FList.Items(); }
+    void SetItems(TStrings* items) { FList.Assign(items); }
+    int ItemIndex() const { return FList.Index(); }
     void SetItemIndex(int index);
     int Columns() const { return FColumns; }
     void SetColumns(int columns);
@@ -100,9 +99,7 @@ protected:
     void LinesEdited(TControlStrings& lines, TLineEdit edit, int index) override;
 
 private:
-    TControlStrings* FItems;
-    TItemSelection FSelection;
-    int FPendingIndex = -1;
+    TSelectableItems FList;
     int FColumns = 1;
 };
 

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/ComCtrls.h"
-#include "platform/DBGrids.h"
-#include "platform/ExtCtrls.h"
-#include "platform/ImgList.h"
-#include "platform/StdCtrls.h"
-
 namespace xo {
 
 using namespace controls_detail;
@@ -71,32 +65,18 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle style) {
 
 void TCustomForm::SetBorderIcons(TBorderIcons icons) {
     icons &= 0x0F;
-    if (icons != FBorderIcons) {
-        FBorderIcons = icons;
-        Notify(vcProperty, "BorderIcons");
-    }
+    SetViewProperty(*this, FBorderIcons, icons, "BorderIcons");
 }
 
 void TCustomForm::SetPosition(TPosition position) {
-    if (position != FPosition) {
-        FPosition = position;
-        Notify(vcProperty, "Position");
-    }
+    SetViewProperty(*this, FPosition, position, "Position");
 }
 
 void TCustomForm::SetMenu(TMainMenu* menu) {
-    if (menu == FMenu) {
-        return;
+    if (FMenu.Set(menu)) {
+        KeepClientSize();
+        Notify(vcProperty, "Menu");
     }
-    if (FMenu != nullptr) {
-        FMenu->RemoveFreeNotification(this);
-    }
-    FMenu = menu;
-    if (menu != nullptr) {
-        menu->FreeNotification(this);
-    }
-    KeepClientSize();
-    Notify(vcProperty, "Menu");
 }
 
 int TCustomForm::NonClientWidth() const {
@@ -116,7 +96,7 @@ int TCustomForm::NonClientHeight() const {
         return 0;
     }
     int caption = (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) ? 18 : 23;
-    int menu = FMenu != nullptr ? 20 : 0;
+    int menu = FMenu ? 20 : 0;
     return NonClientWidth() + caption + menu;
 }
 
@@ -284,10 +264,7 @@ TModalResult TCustomForm::ShowModal() {
 }
 
 void TCustomForm::SetModalResult(TModalResult result) {
-    if (result != FModalResult) {
-        FModalResult = result;
-        Notify(vcProperty, "ModalResult");
-    }
+    SetViewProperty(*this, FModalResult, result, "ModalResult");
 }
 
 void TCustomForm::DoCreate() {
@@ -329,8 +306,7 @@ void TCustomForm::GetChildren(const std::function<void(TComponent*)>& proc, TCom
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == opRemove && component != nullptr && component == FMenu) {
-        FMenu = nullptr;
+    if (FMenu.Released(component, operation)) {
         if (!HasState(csDestroying)) {
             KeepClientSize();
             Notify(vcProperty, "Menu");
@@ -478,14 +454,9 @@ XO_PUBLISH(TApplication) {}
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 
 void TApplication::SetTitle(const String& title) {
-    if (title != FTitle) {
-        FTitle = title;
+    if (ChangeValue(FTitle, title)) {
         NotifyView(vcProperty, this, "Title");
     }
-}
-
-void TApplication::Initialize() {
-    RegisterControlClasses();
 }
 
 TComponent* TApplication::CreateForm(const TClassInfo& instanceClass) {
@@ -598,41 +569,6 @@ TApplication* Application() {
         return Create<TApplication>(nullptr);
     }();
     return application;
-}
-
-// --- registration ------------------------------------------------------------------------------
-
-void RegisterControlClasses() {
-    RegisterClasses({
-        &TForm::StaticClass(),
-        &TFrame::StaticClass(),
-        &TMainMenu::StaticClass(),
-        &TPopupMenu::StaticClass(),
-        &TMenuItem::StaticClass(),
-        &TImageList::StaticClass(),
-        &TLabel::StaticClass(),
-        &TEdit::StaticClass(),
-        &TLabeledEdit::StaticClass(),
-        &TMemo::StaticClass(),
-        &TButton::StaticClass(),
-        &TCheckBox::StaticClass(),
-        &TComboBox::StaticClass(),
-        &TListBox::StaticClass(),
-        &TGroupBox::StaticClass(),
-        &TStaticText::StaticClass(),
-        &TPanel::StaticClass(),
-        &TRadioGroup::StaticClass(),
-        &TSplitter::StaticClass(),
-        &TImage::StaticClass(),
-        &TPageControl::StaticClass(),
-        &TTabSheet::StaticClass(),
-        &TTreeView::StaticClass(),
-        &TListView::StaticClass(),
-        &TStatusBar::StaticClass(),
-        &TToolBar::StaticClass(),
-        &TToolButton::StaticClass(),
-        &TDBGrid::StaticClass(),
-    });
 }
 
 } // namespace xo

@@ -77,7 +77,7 @@ class TCustomForm : public TWinControl {
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition position);
     // The menu bar: a reference (the menu is owned by whoever created it, usually the form).
-    TMainMenu* Menu() const { return FMenu; }
+    TMainMenu* Menu() const { return FMenu.Get(); }
     void SetMenu(TMainMenu* menu);
 
     // The client size is the form's own: changing the border or the menu keeps it and changes
@@ -141,7 +141,7 @@ private:
     void KeepClientSize();
     void ApplyPosition();
 
-    TMainMenu* FMenu = nullptr;
+    TComponentRef<TMainMenu> FMenu{this};
     int FClientWidth = 0;
     int FClientHeight = 0;
     TModalResult FModalResult = mrNone;
@@ -224,7 +224,8 @@ class TApplication : public TComponent {
     const String& Title() const { return FTitle; }
     void SetTitle(const String& title);
 
-    // Prepares the class registry (RegisterControlClasses). Harmless to call more than once.
+    // Prepares the class registry (RegisterControlClasses), which links every control class into
+    // the program. Harmless to call more than once.
     void Initialize();
 
     // Creates a form (or another component) owned by the application; the first form created this
@@ -281,7 +282,8 @@ private:
 TApplication* Application();
 
 // Registers every control, menu, form and frame class with the class registry, so that form
-// files can create them by name. Idempotent.
+// files can create them by name. Idempotent. Defined apart from the classes (ControlsReg.cpp): a
+// program that neither calls it nor Initialize links only the controls it uses.
 void RegisterControlClasses();
 
 } // namespace xo

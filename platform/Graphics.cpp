@@ -114,15 +114,13 @@ XO_PUBLISH(TFont) {
 }
 
 void TFont::SetName(const String& name) {
-    if (name != FName) {
-        FName = name;
+    if (ChangeValue(FName, name)) {
         Changed();
     }
 }
 
 void TFont::SetHeight(int height) {
-    if (height != FHeight) {
-        FHeight = height;
+    if (ChangeValue(FHeight, height)) {
         Changed();
     }
 }
@@ -139,22 +137,19 @@ void TFont::SetSize(int size) {
 
 void TFont::SetStyle(TFontStyles style) {
     style &= 0x0F;
-    if (style != FStyle) {
-        FStyle = style;
+    if (ChangeValue(FStyle, style)) {
         Changed();
     }
 }
 
 void TFont::SetColor(TColor color) {
-    if (color != FColor) {
-        FColor = color;
+    if (ChangeValue(FColor, color)) {
         Changed();
     }
 }
 
 void TFont::SetCharset(TFontCharset charset) {
-    if (charset != FCharset) {
-        FCharset = charset;
+    if (ChangeValue(FCharset, charset)) {
         Changed();
     }
 }
@@ -211,7 +206,7 @@ void TIcon::LoadFromBytes(const String& bytes) {
 }
 
 void TIcon::LoadFromFile(std::string_view fileName) {
-    LoadFromBytes(ReadFileBytes(fileName));
+    LoadFromBytes(ReadBinaryFile(fileName));
 }
 
 std::uintptr_t TIcon::ReleaseHandle() {

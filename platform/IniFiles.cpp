@@ -1,60 +1,47 @@
 #include "platform/IniFiles.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace xo {
 
 namespace {
 
-// The name of a line: the text before its first "=". False for a line without "=".
-bool LineName(std::string_view line, std::string_view& name) {
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) {
-        return false;
-    }
-    name = line.substr(0, eq);
-    return true;
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kErased = 0xFFFFFFFEu;
+constexpr std::uint32_t kNoName = 0x7FFFFFFFu;
+constexpr std::uint32_t kRepeat = 0x80000000u;
+constexpr std::uint32_t kInEdits = 0x80000000u;
+// Offsets and lengths are 31 bits wide.
+constexpr size_t kMaxBytes = 0x7FFFFFF0u;
+
+
+std::uint64_t EntryHash(std::uint32_t section, std::string_view name) {
+    std::uint64_t hash = FoldedHash(name) ^ ((section + 1ull) * 0x9E3779B97F4A7C15ull);
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 32;
+    return hash;
 }
 
-// Closes an update bracket of a list also when filling it raises (a sorted list refusing
-// duplicates).
-class TUpdateScope {
-public:
-    explicit TUpdateScope(TStrings& strings)
-        : FStrings(strings) {
-        FStrings.BeginUpdate();
-    }
-    ~TUpdateScope() { FStrings.EndUpdate(); }
-    TUpdateScope(const TUpdateScope&) = delete;
-    TUpdateScope& operator=(const TUpdateScope&) = delete;
+std::uint32_t TagOf(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> 32);
+}
 
-private:
-    TStrings& FStrings;
-};
+size_t HomeOf(std::uint64_t hash, size_t capacity) {
+    return static_cast<size_t>(((hash & 0xFFFFFFFFull) * capacity) >> 32);
+}
+
+size_t CapacityFor(size_t count) {
+    return count + count / 3 + 8; // at most three quarters full
+}
+
+[[noreturn]] void TooLarge() {
+    throw EListError("Text too large for an INI file (over %d bytes)", static_cast<int>(kMaxBytes));
+}
 
 } // namespace
-
-struct TMemIniFile::TSection {
-    String Name;
-    String Key; // Name case-folded
-    std::vector<String> Lines;
-    // The first line of each folded entry name, so that a look-up or a load of the whole section
-    // never scans the lines.
-    std::unordered_map<String, size_t> FirstLine;
-
-    void AddLine(String line) {
-        std::string_view name;
-        if (LineName(line, name)) {
-            FirstLine.try_emplace(AnsiFoldCase(name), Lines.size());
-        }
-        Lines.push_back(std::move(line));
-    }
-
-    const String* FindLine(std::string_view ident) const {
-        auto it = FirstLine.find(AnsiFoldCase(ident));
-        return it == FirstLine.end() ? nullptr : &Lines[it->second];
-    }
-};
 
 XO_PUBLISH(TMemIniFile) {}
 
@@ -70,169 +57,416 @@ TMemIniFile::TMemIniFile(const String& fileName)
         std::filesystem::file_type::not_found) {
         return;
     }
-    SetText(ReadFileBytes(fileName));
+    Load(ReadFileBytes(fileName));
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
-TMemIniFile::TSection* TMemIniFile::FindSection(std::string_view section) const {
-    auto it = FSectionIndex.find(AnsiFoldCase(section));
-    return it == FSectionIndex.end() ? nullptr : it->second;
+std::string_view TMemIniFile::TextOf(TSpan span) const {
+    if ((span.Offset & kInEdits) != 0) {
+        return std::string_view(FEdits).substr(span.Offset & ~kInEdits, span.Length);
+    }
+    return std::string_view(FBuffer).substr(span.Offset, span.Length);
 }
 
-TMemIniFile::TSection& TMemIniFile::AddSection(std::string_view name) {
-    auto section = std::make_unique<TSection>();
-    section->Name = String(name);
-    section->Key = AnsiFoldCase(name);
-    FSectionIndex.try_emplace(section->Key, section.get());
-    FSections.push_back(std::move(section));
-    return *FSections.back();
+TMemIniFile::TSpan TMemIniFile::Store(std::string_view a, std::string_view b, std::string_view c) {
+    const size_t length = a.size() + b.size() + c.size();
+    if (FEdits.size() + length > kMaxBytes) {
+        TooLarge();
+    }
+    TSpan span{static_cast<std::uint32_t>(FEdits.size()) | kInEdits,
+               static_cast<std::uint32_t>(length)};
+    FEdits.append(a).append(b).append(c);
+    return span;
+}
+
+std::string_view TMemIniFile::NameOf(const TLine& line) const {
+    return TextOf(line.Text).substr(0, line.NameLength & ~kRepeat);
+}
+
+template <class Visit>
+void TMemIniFile::ForEachLineOf(const TSection& section, Visit visit) const {
+    for (std::uint32_t i = section.First; i < section.First + section.Count; ++i) {
+        visit(i);
+    }
+    for (std::uint32_t i = section.Head; i != kNone; i = FLines[i].Next) {
+        visit(i);
+    }
+}
+
+std::uint32_t TMemIniFile::AddSection(TSpan name) {
+    const auto index = static_cast<std::uint32_t>(FSections.size());
+    FSections.push_back(TSection{name, static_cast<std::uint32_t>(FLines.size()), 0, kNone, kNone,
+                                 false});
+    FSectionIndex.Add(TextOf(name), index,
+                      [this](std::uint32_t s) { return TextOf(FSections[s].Name); });
+    return index;
+}
+
+std::uint32_t TMemIniFile::FindSection(std::string_view section) const {
+    const std::uint32_t* found = FSectionIndex.Find(
+        section, [this](std::uint32_t s) { return TextOf(FSections[s].Name); });
+    return found != nullptr ? *found : kNone;
+}
+
+std::uint32_t TMemIniFile::FindEntry(std::uint32_t section, std::string_view ident) const {
+    if (section == kNone || FEntries.empty()) {
+        return kNone;
+    }
+    const std::uint64_t hash = EntryHash(section, ident);
+    const size_t capacity = FEntries.size();
+    for (size_t i = HomeOf(hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
+        const TSlot& slot = FEntries[i];
+        if (slot.Line == kNone) {
+            return kNone;
+        }
+        if (slot.Line != kErased && slot.Tag == TagOf(hash) && slot.Section == section &&
+            SameFolded(NameOf(FLines[slot.Line]), ident)) {
+            return slot.Line;
+        }
+    }
+}
+
+bool TMemIniFile::IndexEntry(std::uint32_t section, std::uint32_t line) {
+    const std::string_view name = NameOf(FLines[line]);
+    const std::uint64_t hash = EntryHash(section, name);
+    const size_t capacity = FEntries.size();
+    size_t free = capacity;
+    for (size_t i = HomeOf(hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
+        const TSlot& slot = FEntries[i];
+        if (slot.Line == kNone) {
+            if (free == capacity) {
+                free = i;
+                ++FEntryUsed;
+            }
+            break;
+        }
+        if (slot.Line == kErased) {
+            if (free == capacity) {
+                free = i;
+            }
+        } else if (slot.Tag == TagOf(hash) && slot.Section == section &&
+                   SameFolded(NameOf(FLines[slot.Line]), name)) {
+            return false;
+        }
+    }
+    FEntries[free] = TSlot{TagOf(hash), section, line};
+    ++FEntryCount;
+    return true;
+}
+
+// Indexes every named line of the live sections again, in order, marking the repeated names.
+void TMemIniFile::RebuildEntries(size_t count) {
+    FEntries.assign(CapacityFor(count), TSlot{0, 0, kNone});
+    FEntryCount = 0;
+    FEntryUsed = 0;
+    for (std::uint32_t s = 0; s < FSections.size(); ++s) {
+        if (FSections[s].Erased) {
+            continue;
+        }
+        ForEachLineOf(FSections[s], [&](std::uint32_t i) {
+            TLine& line = FLines[i];
+            if (line.NameLength == kNoName) {
+                return;
+            }
+            line.NameLength &= ~kRepeat;
+            if (!IndexEntry(s, i)) {
+                line.NameLength |= kRepeat;
+            }
+        });
+    }
+}
+
+// Copies what is still referred to into one new buffer and indexes it again: erased sections and
+// replaced texts are gone afterwards.
+void TMemIniFile::Compact() {
+    size_t size = 0;
+    size_t lineCount = 0;
+    for (const TSection& section : FSections) {
+        if (section.Erased) {
+            continue;
+        }
+        size += section.Name.Length;
+        ForEachLineOf(section, [&](std::uint32_t i) {
+            size += FLines[i].Text.Length;
+            ++lineCount;
+        });
+    }
+    String buffer;
+    buffer.reserve(size);
+    std::vector<TLine> lines;
+    lines.reserve(lineCount);
+    std::vector<TSection> sections;
+    auto copy = [&](TSpan span) {
+        TSpan copied{static_cast<std::uint32_t>(buffer.size()), span.Length};
+        buffer.append(TextOf(span));
+        return copied;
+    };
+    for (const TSection& section : FSections) {
+        if (section.Erased) {
+            continue;
+        }
+        TSection kept{copy(section.Name), static_cast<std::uint32_t>(lines.size()), 0, kNone,
+                      kNone, false};
+        ForEachLineOf(section, [&](std::uint32_t i) {
+            lines.push_back(TLine{copy(FLines[i].Text), FLines[i].NameLength, kNone});
+            ++kept.Count;
+        });
+        sections.push_back(kept);
+    }
+    FBuffer = std::move(buffer);
+    FEdits.clear();
+    FEdits.shrink_to_fit();
+    FDeadBytes = 0;
+    FDeadLines = 0;
+    FLines = std::move(lines);
+    FSections = std::move(sections);
+    FSectionIndex.Clear(FSections.size());
+    for (std::uint32_t s = 0; s < FSections.size(); ++s) {
+        FSectionIndex.Add(TextOf(FSections[s].Name), s,
+                          [this](std::uint32_t t) { return TextOf(FSections[t].Name); });
+    }
+    RebuildEntries(FLines.size());
 }
 
 String TMemIniFile::ReadString(const String& section, const String& ident,
                                const String& defaultValue) const {
-    const TSection* found = FindSection(section);
-    const String* line = found != nullptr ? found->FindLine(ident) : nullptr;
-    if (line == nullptr) {
+    const std::uint32_t line = FindEntry(FindSection(section), ident);
+    if (line == kNone) {
         return defaultValue;
     }
-    return line->substr(line->find('=') + 1);
+    const TLine& found = FLines[line];
+    return String(TextOf(found.Text).substr((found.NameLength & ~kRepeat) + 1));
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
-    TSection* found = FindSection(section);
-    if (found == nullptr) {
-        found = &AddSection(section);
+    if (FEdits.size() + section.size() + ident.size() + value.size() + 1 > kMaxBytes) {
+        Compact(); // before any position is taken: it renumbers lines and sections
     }
-    String line;
-    line.reserve(ident.size() + 1 + value.size());
-    line.append(ident).append(1, '=').append(value);
-    auto it = found->FirstLine.find(AnsiFoldCase(ident));
-    if (it != found->FirstLine.end()) {
-        found->Lines[it->second] = std::move(line);
+    std::uint32_t s = FindSection(section);
+    if (s == kNone) {
+        s = AddSection(Store(section));
+    }
+    if (ident.size() >= kNoName) {
+        TooLarge();
+    }
+    const std::uint32_t found = FindEntry(s, ident);
+    if (found != kNone) {
+        // The name keeps its place and its folded form: the index stays as it is.
+        const TSpan old = FLines[found].Text;
+        FLines[found].Text = Store(ident, "=", value);
+        FLines[found].NameLength = static_cast<std::uint32_t>(ident.size());
+        if ((old.Offset & kInEdits) != 0) {
+            FDeadBytes += old.Length;
+        }
     } else {
-        found->AddLine(std::move(line));
+        if (FLines.size() >= kErased) {
+            TooLarge();
+        }
+        if ((FEntryUsed + 1) * 4 > FEntries.size() * 3) {
+            RebuildEntries(FEntryCount * 2 + 16); // before the new line joins its section
+        }
+        const auto line = static_cast<std::uint32_t>(FLines.size());
+        // The line's name is what a read of it finds: the text before its first "=", which may
+        // lie inside `ident`.
+        const size_t nameLength = std::min(ident.find('='), ident.size());
+        FLines.push_back(TLine{Store(ident, "=", value), static_cast<std::uint32_t>(nameLength),
+                               kNone});
+        TSection& target = FSections[s];
+        if (target.Tail == kNone) {
+            target.Head = line;
+        } else {
+            FLines[target.Tail].Next = line;
+        }
+        target.Tail = line;
+        if (!IndexEntry(s, line)) {
+            FLines[line].NameLength |= kRepeat;
+        }
     }
+    if (FDeadBytes > 4096 && FDeadBytes * 2 > FEdits.size() + FBuffer.size()) {
+        Compact();
+    }
+}
+
+void TMemIniFile::ForEachLine(
+    std::string_view section,
+    const std::function<void(std::string_view line, size_t nameLength, bool first)>& visit) const {
+    const std::uint32_t s = FindSection(section);
+    if (s == kNone) {
+        return;
+    }
+    ForEachLineOf(FSections[s], [&](std::uint32_t i) {
+        const TLine& line = FLines[i];
+        visit(TextOf(line.Text),
+              line.NameLength == kNoName ? std::string_view::npos : (line.NameLength & ~kRepeat),
+              (line.NameLength & kRepeat) == 0);
+    });
 }
 
 void TMemIniFile::ReadSection(const String& section, TStrings* strings) const {
     if (strings == nullptr) {
         return;
     }
-    TUpdateScope update(*strings);
+    TUpdateBracket<TStrings> update(*strings);
     strings->Clear();
-    if (const TSection* found = FindSection(section)) {
-        for (const String& line : found->Lines) {
-            std::string_view name;
-            strings->Add(LineName(line, name) ? String(name) : String());
-        }
-    }
+    ForEachLine(section, [&](std::string_view line, size_t nameLength, bool) {
+        strings->Add(nameLength == std::string_view::npos ? String()
+                                                          : String(line.substr(0, nameLength)));
+    });
+    update.Close();
 }
 
 void TMemIniFile::ReadSectionValues(const String& section, TStrings* strings) const {
     if (strings == nullptr) {
         return;
     }
-    TUpdateScope update(*strings);
+    TUpdateBracket<TStrings> update(*strings);
     strings->Clear();
-    if (const TSection* found = FindSection(section)) {
-        for (const String& line : found->Lines) {
-            strings->Add(line);
-        }
-    }
+    ForEachLine(section, [&](std::string_view line, size_t, bool) { strings->Add(String(line)); });
+    update.Close();
 }
 
 void TMemIniFile::ReadSections(TStrings* strings) const {
     if (strings == nullptr) {
         return;
     }
-    TUpdateScope update(*strings);
+    TUpdateBracket<TStrings> update(*strings);
     strings->Clear();
-    for (const auto& section : FSections) {
-        strings->Add(section->Name);
+    for (const TSection& section : FSections) {
+        if (!section.Erased) {
+            strings->Add(String(TextOf(section.Name)));
+        }
     }
+    update.Close();
 }
 
 void TMemIniFile::EraseSection(const String& section) {
-    TSection* found = FindSection(section);
-    if (found == nullptr) {
+    const std::uint32_t s = FindSection(section);
+    if (s == kNone) {
         return;
     }
-    String key = found->Key;
-    FSectionIndex.erase(key);
-    std::erase_if(FSections, [found](const auto& s) { return s.get() == found; });
-    for (const auto& s : FSections) {
-        if (s->Key == key) {
-            FSectionIndex.emplace(key, s.get());
+    TSection& erased = FSections[s];
+    auto nameOf = [this](std::uint32_t t) { return TextOf(FSections[t].Name); };
+    const std::string_view name = TextOf(erased.Name);
+    FSectionIndex.Remove(name, s, nameOf);
+    erased.Erased = true;
+    ForEachLineOf(erased, [&](std::uint32_t) { ++FDeadLines; });
+    // Its entries are left in the table, unreachable: the section is never found again. A later
+    // section of the same name takes its place.
+    for (std::uint32_t t = s + 1; t < FSections.size(); ++t) {
+        if (!FSections[t].Erased && SameFolded(TextOf(FSections[t].Name), name)) {
+            FSectionIndex.Add(TextOf(FSections[t].Name), t, nameOf);
             break;
         }
+    }
+    if (FDeadLines > 64 && FDeadLines * 2 > FLines.size()) {
+        Compact();
     }
 }
 
 bool TMemIniFile::SectionExists(std::string_view section) const {
-    return FindSection(section) != nullptr;
+    return FindSection(section) != kNone;
 }
 
 bool TMemIniFile::ValueExists(std::string_view section, std::string_view ident) const {
-    const TSection* found = FindSection(section);
-    return found != nullptr && found->FindLine(ident) != nullptr;
+    return FindEntry(FindSection(section), ident) != kNone;
 }
 
 void TMemIniFile::Clear() {
-    FSectionIndex.clear();
+    FBuffer.clear();
+    FBuffer.shrink_to_fit();
+    FEdits.clear();
+    FEdits.shrink_to_fit();
+    FDeadBytes = 0;
+    FDeadLines = 0;
+    FLines.clear();
+    FLines.shrink_to_fit();
     FSections.clear();
+    FSections.shrink_to_fit();
+    FSectionIndex.Clear();
+    FEntries.clear();
+    FEntries.shrink_to_fit();
+    FEntryCount = 0;
+    FEntryUsed = 0;
 }
 
 String TMemIniFile::Text() const {
     size_t size = 0;
-    for (const auto& section : FSections) {
-        size += section->Name.size() + 2 + 2 * sLineBreak.size();
-        for (const String& line : section->Lines) {
-            size += line.size() + sLineBreak.size();
+    for (const TSection& section : FSections) {
+        if (section.Erased) {
+            continue;
         }
+        size += section.Name.Length + 2 + 2 * sLineBreak.size();
+        ForEachLineOf(section,
+                      [&](std::uint32_t i) { size += FLines[i].Text.Length + sLineBreak.size(); });
     }
     String text;
     text.reserve(size);
-    for (const auto& section : FSections) {
-        text.append(1, '[').append(section->Name).append(1, ']').append(sLineBreak);
-        for (const String& line : section->Lines) {
-            text.append(line).append(sLineBreak);
+    for (const TSection& section : FSections) {
+        if (section.Erased) {
+            continue;
         }
+        text.append(1, '[').append(TextOf(section.Name)).append(1, ']').append(sLineBreak);
+        ForEachLineOf(section, [&](std::uint32_t i) {
+            text.append(TextOf(FLines[i].Text)).append(sLineBreak);
+        });
         text.append(sLineBreak);
     }
     return text;
 }
 
 void TMemIniFile::SetText(std::string_view bytes) {
+    Load(String(bytes));
+}
+
+void TMemIniFile::Load(String bytes) {
     Clear();
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
+    size_t start = 0;
+    size_t size = bytes.size();
+    if (std::string_view(bytes).starts_with("\xEF\xBB\xBF")) {
+        start = 3;
     }
-    if (size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-        bytes = bytes.substr(0, nul);
+    if (const void* nul = std::memchr(bytes.data() + start, '\0', size - start)) {
+        size = static_cast<size_t>(static_cast<const char*>(nul) - bytes.data());
     }
-    TSection* current = nullptr;
-    size_t pos = 0;
-    const size_t size = bytes.size();
+    if (size > kMaxBytes) {
+        TooLarge();
+    }
+    FBuffer = std::move(bytes);
+    const char* const data = FBuffer.data();
+    FLines.reserve(size / 32);
+    std::uint32_t current = kNone;
+    size_t pos = start;
     while (pos < size) {
-        size_t end = pos;
-        while (end < size && bytes[end] != '\r' && bytes[end] != '\n') {
-            ++end;
+        // The line ends at the first CR or LF.
+        const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
+        size_t end = lf != nullptr ? static_cast<size_t>(lf - data) : size;
+        if (const void* cr = std::memchr(data + pos, '\r', end - pos)) {
+            end = static_cast<size_t>(static_cast<const char*>(cr) - data);
         }
-        std::string_view line = bytes.substr(pos, end - pos);
+        const std::string_view line(data + pos, end - pos);
+        const auto offset = static_cast<std::uint32_t>(pos);
         pos = end;
         if (pos < size) {
-            pos += (bytes[pos] == '\r' && pos + 1 < size && bytes[pos + 1] == '\n') ? 2 : 1;
+            pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
         }
         if (line.empty() || line.front() == ';') {
             continue;
         }
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            current = &AddSection(line.substr(1, line.size() - 2));
-        } else if (current != nullptr) {
-            current->AddLine(String(line));
+            current = AddSection(TSpan{offset + 1, static_cast<std::uint32_t>(line.size() - 2)});
+        } else if (current != kNone) {
+            const void* eq = std::memchr(line.data(), '=', line.size());
+            FLines.push_back(TLine{
+                TSpan{offset, static_cast<std::uint32_t>(line.size())},
+                eq != nullptr ? static_cast<std::uint32_t>(static_cast<const char*>(eq) - line.data())
+                              : kNoName,
+                kNone});
+            ++FSections[current].Count;
         }
     }
+    FLines.shrink_to_fit();
+    RebuildEntries(FLines.size());
 }
 
 void TMemIniFile::UpdateFile() {

@@ -27,16 +27,21 @@
 // Names that hold a line break, a section name ending in "]" or an entry name holding "=" cannot
 // survive a write and a read: the written text reads back by the rules above.
 //
-// Cost: loading N lines costs about N (one case fold and one hash insert per line); each look-up
-// and each write of an entry costs about the length of its names, whatever the size of the file.
+// Cost: the file stays in memory as its bytes, in one buffer; a flat table of line positions and
+// one flat hash table keyed by (section, case-folded name) index it, so loading N lines costs one
+// pass over the bytes and N hash inserts, with no allocation per line (ASCII names are folded on
+// the fly; others through ICU). Each look-up and each write of an entry costs about the length of
+// its names, whatever the size of the file. Edited lines go beside the buffer; releasing a file
+// frees a handful of blocks.
 #pragma once
 
 #include "platform/Classes.h"
+#include "platform/FoldedIndex.h"
 #include "platform/Strings.h"
 
-#include <memory>
+#include <cstdint>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace xo {
@@ -87,16 +92,70 @@ class TMemIniFile : public TObject {
     // as it was, and the content in memory stays as it is.
     void UpdateFile();
 
-private:
-    struct TSection;
+protected:
+    // Calls visit(line, nameLength, first) for every line of the first section `section`, in
+    // order: nameLength is the length of the line's name (npos for a line without "="), first
+    // tells whether no earlier line of the section has that name. Nothing when the section is
+    // missing.
+    void ForEachLine(std::string_view section,
+                     const std::function<void(std::string_view line, size_t nameLength,
+                                              bool first)>& visit) const;
 
-    TSection* FindSection(std::string_view section) const;
-    TSection& AddSection(std::string_view name);
+private:
+    // Where a text lives: bit 31 of Offset set means in FEdits, else in FBuffer.
+    struct TSpan {
+        std::uint32_t Offset = 0;
+        std::uint32_t Length = 0;
+    };
+    struct TLine {
+        TSpan Text;
+        std::uint32_t NameLength; // kNoName without "="; kRepeat set when not first of its name
+        std::uint32_t Next;       // the next appended line of its section, or kNone
+    };
+    struct TSection {
+        TSpan Name;
+        std::uint32_t First = 0; // lines First .. First + Count - 1 as read,
+        std::uint32_t Count = 0;
+        std::uint32_t Head;      // then the appended ones, a chain through TLine::Next
+        std::uint32_t Tail;
+        bool Erased = false;
+    };
+    struct TSlot {
+        std::uint32_t Tag;
+        std::uint32_t Section;
+        std::uint32_t Line; // kNone: empty, kErased: erased
+    };
+
+    std::string_view TextOf(TSpan span) const;
+    TSpan Store(std::string_view a, std::string_view b = {}, std::string_view c = {});
+    std::string_view NameOf(const TLine& line) const;
+    template <class Visit>
+    void ForEachLineOf(const TSection& section, Visit visit) const;
+
+    void Load(String bytes);
+    std::uint32_t AddSection(TSpan name);
+    std::uint32_t FindSection(std::string_view section) const;
+    std::uint32_t FindEntry(std::uint32_t section, std::string_view ident) const;
+    // Indexes line under its name unless the section has that name already; false then. The
+    // table must have room (RebuildEntries sizes it).
+    bool IndexEntry(std::uint32_t section, std::uint32_t line);
+    // Sizes the table for `count` names, then indexes every named line of the live sections.
+    void RebuildEntries(size_t count);
+    void Compact();
 
     String FFileName;
-    // In order of creation; the index maps each folded name to the first section of that name.
-    std::vector<std::unique_ptr<TSection>> FSections;
-    std::unordered_map<String, TSection*> FSectionIndex;
+    String FBuffer; // the bytes as read
+    String FEdits;  // texts written since
+    size_t FDeadBytes = 0; // of FEdits, no longer referred to
+    size_t FDeadLines = 0; // of FLines, in erased sections
+    std::vector<TLine> FLines;
+    std::vector<TSection> FSections; // in order of creation
+    // The first section of each folded name that is not erased.
+    TFoldedIndex<std::uint32_t> FSectionIndex;
+    // (section, folded name) -> the first line of that name; open addressing, linear probing.
+    std::vector<TSlot> FEntries;
+    size_t FEntryCount = 0; // slots in use
+    size_t FEntryUsed = 0;  // slots not empty (in use or erased)
 };
 
 } // namespace xo

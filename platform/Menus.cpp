@@ -49,17 +49,11 @@ void TMenuItem::Notify(TViewChangeKind kind, std::string_view property) {
 }
 
 void TMenuItem::SetCaption(const String& caption) {
-    if (caption != FCaption) {
-        FCaption = caption;
-        Notify(vcProperty, "Caption");
-    }
+    SetViewProperty(*this, FCaption, caption, "Caption");
 }
 
 void TMenuItem::SetHint(const String& hint) {
-    if (hint != FHint) {
-        FHint = hint;
-        Notify(vcProperty, "Hint");
-    }
+    SetViewProperty(*this, FHint, hint, "Hint");
 }
 
 void TMenuItem::SetChecked(bool checked) {
@@ -100,24 +94,15 @@ void TMenuItem::SetAutoCheck(bool autoCheck) {
 }
 
 void TMenuItem::SetEnabled(bool enabled) {
-    if (enabled != FEnabled) {
-        FEnabled = enabled;
-        Notify(vcProperty, "Enabled");
-    }
+    SetViewProperty(*this, FEnabled, enabled, "Enabled");
 }
 
 void TMenuItem::SetVisible(bool visible) {
-    if (visible != FVisible) {
-        FVisible = visible;
-        Notify(vcProperty, "Visible");
-    }
+    SetViewProperty(*this, FVisible, visible, "Visible");
 }
 
 void TMenuItem::SetImageIndex(int imageIndex) {
-    if (imageIndex != FImageIndex) {
-        FImageIndex = imageIndex;
-        Notify(vcProperty, "ImageIndex");
-    }
+    SetViewProperty(*this, FImageIndex, imageIndex, "ImageIndex");
 }
 
 void TMenuItem::TurnSiblingsOff() {

@@ -52,58 +52,32 @@ TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
 }
 
 void TCustomLabel::SetAlignment(TAlignment alignment) {
-    if (alignment != FAlignment) {
-        FAlignment = alignment;
-        Notify(vcProperty, "Alignment");
-    }
+    SetViewProperty(*this, FAlignment, alignment, "Alignment");
 }
 
 void TCustomLabel::SetAutoSize(bool autoSize) {
-    if (autoSize != FAutoSize) {
-        FAutoSize = autoSize;
-        Notify(vcProperty, "AutoSize");
-    }
+    SetViewProperty(*this, FAutoSize, autoSize, "AutoSize");
 }
 
 void TCustomLabel::SetWordWrap(bool wordWrap) {
-    if (wordWrap != FWordWrap) {
-        FWordWrap = wordWrap;
-        Notify(vcProperty, "WordWrap");
-    }
+    SetViewProperty(*this, FWordWrap, wordWrap, "WordWrap");
 }
 
 void TCustomLabel::SetLayout(TTextLayout layout) {
-    if (layout != FLayout) {
-        FLayout = layout;
-        Notify(vcProperty, "Layout");
-    }
+    SetViewProperty(*this, FLayout, layout, "Layout");
 }
 
 void TCustomLabel::SetTransparent(bool transparent) {
-    if (transparent != FTransparent) {
-        FTransparent = transparent;
-        Notify(vcProperty, "Transparent");
-    }
+    SetViewProperty(*this, FTransparent, transparent, "Transparent");
 }
 
 void TCustomLabel::SetFocusControl(TWinControl* control) {
-    if (control == FFocusControl) {
-        return;
-    }
-    if (FFocusControl != nullptr) {
-        FFocusControl->RemoveFreeNotification(this);
-    }
-    FFocusControl = control;
-    if (control != nullptr) {
-        control->FreeNotification(this);
-    }
+    FFocusControl.Set(control);
 }
 
 void TCustomLabel::Notification(TComponent* component, TOperation operation) {
     TGraphicControl::Notification(component, operation);
-    if (operation == opRemove && component != nullptr && component == FFocusControl) {
-        FFocusControl = nullptr;
-    }
+    FFocusControl.Released(component, operation);
 }
 
 XO_PUBLISH(TLabel) {
@@ -142,10 +116,7 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
 }
 
 void TCustomEdit::SetReadOnly(bool readOnly) {
-    if (readOnly != FReadOnly) {
-        FReadOnly = readOnly;
-        Notify(vcProperty, "ReadOnly");
-    }
+    SetViewProperty(*this, FReadOnly, readOnly, "ReadOnly");
 }
 
 void TCustomEdit::SetMaxLength(int maxLength) {
@@ -223,24 +194,15 @@ void TCustomMemo::LinesChanged(TControlStrings& lines) {
 }
 
 void TCustomMemo::SetWordWrap(bool wordWrap) {
-    if (wordWrap != FWordWrap) {
-        FWordWrap = wordWrap;
-        Notify(vcProperty, "WordWrap");
-    }
+    SetViewProperty(*this, FWordWrap, wordWrap, "WordWrap");
 }
 
 void TCustomMemo::SetScrollBars(TScrollStyle scrollBars) {
-    if (scrollBars != FScrollBars) {
-        FScrollBars = scrollBars;
-        Notify(vcProperty, "ScrollBars");
-    }
+    SetViewProperty(*this, FScrollBars, scrollBars, "ScrollBars");
 }
 
 void TCustomMemo::SetAlignment(TAlignment alignment) {
-    if (alignment != FAlignment) {
-        FAlignment = alignment;
-        Notify(vcProperty, "Alignment");
-    }
+    SetViewProperty(*this, FAlignment, alignment, "Alignment");
 }
 
 XO_PUBLISH(TMemo) {
@@ -275,17 +237,11 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
 }
 
 void TButton::SetDefault(bool value) {
-    if (value != FDefault) {
-        FDefault = value;
-        Notify(vcProperty, "Default");
-    }
+    SetViewProperty(*this, FDefault, value, "Default");
 }
 
 void TButton::SetCancel(bool value) {
-    if (value != FCancel) {
-        FCancel = value;
-        Notify(vcProperty, "Cancel");
-    }
+    SetViewProperty(*this, FCancel, value, "Cancel");
 }
 
 void TButton::Click() {
@@ -374,35 +330,157 @@ XO_PUBLISH(TCheckBox) {
     PublishOnClick(p);
 }
 
+// --- sorted item lists -------------------------------------------------------------------------
+
+namespace {
+
+// The items of a combo box or list box. Kept sorted by the control, such a list cannot take a
+// rewrite of a line in place: the line would move to its sorted place at once, so that the next
+// rewrite by position meets another line, and a text equal to another line falls under the
+// duplicates rule. Inside an update bracket (as a whole list is rewritten), lines of a sorted list
+// are therefore rewritten where they are, additions are appended, and the list sorts itself once
+// when the outermost bracket closes, keeping every line, equal ones included, and the selection
+// by position. Outside a bracket a rewrite moves the line to its place, as before.
+class TSortedItems : public TControlStrings {
+public:
+    using TControlStrings::TControlStrings;
+
+    void Put(int index, const String& text) override {
+        if (Sorted() && UpdateCount() > 0) {
+            // Unsorted until the bracket closes: rewrites and additions stay where they are put.
+            TStringList::SetSorted(false);
+            FSortPending = true;
+        }
+        TControlStrings::Put(index, text);
+    }
+
+protected:
+    void SetUpdateState(bool updating) override {
+        if (!updating && FSortPending) {
+            FSortPending = false;
+            // The bracket owes its change notice already; the sort adds none of its own.
+            FQuiet = true;
+            try {
+                TStringList::SetSorted(true);
+            } catch (...) {
+                FQuiet = false;
+                throw;
+            }
+            FQuiet = false;
+        }
+        TControlStrings::SetUpdateState(updating);
+    }
+    void Changing() override {
+        if (!FQuiet) {
+            TControlStrings::Changing();
+        }
+    }
+    void Changed() override {
+        if (!FQuiet) {
+            TControlStrings::Changed();
+        }
+    }
+
+private:
+    bool FSortPending = false;
+    bool FQuiet = false;
+};
+
+} // namespace
+
+// --- TSelectableItems ----------------------------------------------------------------------------
+
+TSelectableItems::TSelectableItems(TControl* control, const char* property)
+    : FControl(control), FItems(new TSortedItems(control, property)) {}
+
+TSelectableItems::~TSelectableItems() {
+    FItems->Free();
+}
+
+bool TSelectableItems::Moved(int old) {
+    if (FSelection.Index() == old) {
+        return false;
+    }
+    FControl->Notify(vcProperty, "ItemIndex");
+    return true;
+}
+
+bool TSelectableItems::Select(int index, bool loading) {
+    if (loading) {
+        FPendingIndex = index;
+        return false;
+    }
+    CheckItemIndex(index, *FItems);
+    return Set(index);
+}
+
+bool TSelectableItems::Set(int index) {
+    const int old = FSelection.Index();
+    FSelection.Set(index);
+    return Moved(old);
+}
+
+bool TSelectableItems::ApplyPending(bool outsideSelectsNone) {
+    int index = FPendingIndex;
+    FPendingIndex = -1;
+    if (index < -1 || index >= FItems->Count()) {
+        if (!outsideSelectsNone) {
+            return false;
+        }
+        index = -1;
+    }
+    return Set(index);
+}
+
+bool TSelectableItems::Follow(TControl::TLineEdit edit, int index) {
+    const int old = FSelection.Index();
+    switch (edit) {
+    case TControl::leInserted:
+        FSelection.Inserted(index);
+        break;
+    case TControl::leDeleted:
+        FSelection.Deleted(index);
+        break;
+    case TControl::leCleared:
+        FSelection.Cleared();
+        break;
+    }
+    return Moved(old);
+}
+
+void TSelectableItems::SetSorted(bool sorted) {
+    if (sorted == FItems->Sorted()) {
+        return;
+    }
+    // Sorting reports its change when the bracket closes, after the selection has ended.
+    InUpdate(*FItems, [&] {
+        FItems->SetSorted(sorted);
+        if (sorted) {
+            Follow(TControl::leCleared, -1);
+        }
+    });
+}
+
 // --- TCustomComboBox ---------------------------------------------------------------------------
 
 XO_PUBLISH(TCustomComboBox) {}
 
 TCustomComboBox::TCustomComboBox(TComponent* owner)
-    : TWinControl(owner), FItems(new TControlStrings(this, "Items")) {
+    : TWinControl(owner), FList(this, "Items") {
     InitParentFlags(false, clWindow);
     InitBounds(0, 0, 145, 21);
 }
 
-TCustomComboBox::~TCustomComboBox() {
-    FItems->Free();
-}
-
-void TCustomComboBox::SetItems(TStrings* items) {
-    FItems->Assign(items);
-}
-
 void TCustomComboBox::SetItemIndex(int index) {
     if (HasState(csLoading)) {
-        FPendingIndex = index;
+        FList.Select(index, true);
         return;
     }
-    CheckItemIndex(index, *FItems);
-    int old = FSelection.Index();
-    FSelection.Set(index);
-    SelectionMoved(old);
+    if (FList.Select(index, false)) {
+        ShowSelectedLine();
+    }
     if (index >= 0 && !IsListStyle()) {
-        TWinControl::SetText(FItems->Get(index));
+        TWinControl::SetText(Items()->Get(index));
     }
 }
 
@@ -411,14 +489,9 @@ void TCustomComboBox::SelectItem(int index) {
     Change();
 }
 
-void TCustomComboBox::SelectionMoved(int oldIndex) {
-    if (FSelection.Index() == oldIndex) {
-        return;
-    }
-    Notify(vcProperty, "ItemIndex");
+void TCustomComboBox::ShowSelectedLine() {
     if (IsListStyle()) {
-        TWinControl::SetText(FSelection.Index() >= 0 ? FItems->Get(FSelection.Index())
-                                                     : String());
+        TWinControl::SetText(FList.Index() >= 0 ? Items()->Get(FList.Index()) : String());
     }
 }
 
@@ -428,38 +501,19 @@ void TCustomComboBox::SetStyle(TComboBoxStyle style) {
     }
     FStyle = style;
     Notify(vcProperty, "Style");
-    if (IsListStyle()) {
-        TWinControl::SetText(FSelection.Index() >= 0 ? FItems->Get(FSelection.Index())
-                                                     : String());
-    }
-}
-
-void TCustomComboBox::SetSorted(bool sorted) {
-    if (sorted == FItems->Sorted()) {
-        return;
-    }
-    // Sorting reports its change when the bracket closes, after the selection has ended.
-    FItems->BeginUpdate();
-    FItems->SetSorted(sorted);
-    if (sorted) {
-        LinesEdited(*FItems, leCleared, -1);
-    }
-    FItems->EndUpdate();
+    ShowSelectedLine();
 }
 
 void TCustomComboBox::SetItemHeight(int height) {
-    if (height != FItemHeight) {
-        FItemHeight = height;
-        Notify(vcProperty, "ItemHeight");
-    }
+    SetViewProperty(*this, FItemHeight, height, "ItemHeight");
 }
 
 void TCustomComboBox::SetText(const String& text) {
     if (IsListStyle() && !HasState(csLoading)) {
         // The text of a list style is a line's: writing one selects it (or nothing).
-        int old = FSelection.Index();
-        FSelection.Set(FItems->IndexOf(text));
-        SelectionMoved(old);
+        if (FList.Set(Items()->IndexOf(text))) {
+            ShowSelectedLine();
+        }
         return;
     }
     if (text == Text()) {
@@ -473,15 +527,8 @@ void TCustomComboBox::SetText(const String& text) {
 
 void TCustomComboBox::Loaded() {
     TWinControl::Loaded();
-    int index = FPendingIndex;
-    FPendingIndex = -1;
-    if (index < -1 || index >= FItems->Count()) {
-        index = -1;
-    }
-    if (index != FSelection.Index()) {
-        int old = FSelection.Index();
-        FSelection.Set(index);
-        SelectionMoved(old);
+    if (FList.ApplyPending(true)) {
+        ShowSelectedLine();
     }
 }
 
@@ -493,30 +540,13 @@ void TCustomComboBox::Change() {
 
 void TCustomComboBox::LinesEdited(TControlStrings& lines, TLineEdit edit, int index) {
     (void)lines;
-    int old = FSelection.Index();
-    switch (edit) {
-    case leInserted:
-        FSelection.Inserted(index);
-        break;
-    case leDeleted:
-        FSelection.Deleted(index);
-        break;
-    case leCleared:
-        FSelection.Cleared();
-        break;
-    }
-    if (FSelection.Index() != old) {
-        Notify(vcProperty, "ItemIndex");
-    }
+    FList.Follow(edit, index);
 }
 
 void TCustomComboBox::LinesChanged(TControlStrings& lines) {
     TWinControl::LinesChanged(lines);
-    // In the list styles the text shows the selected line, which may have been rewritten.
-    if (IsListStyle()) {
-        TWinControl::SetText(FSelection.Index() >= 0 ? FItems->Get(FSelection.Index())
-                                                     : String());
-    }
+    // The selected line may have been rewritten.
+    ShowSelectedLine();
 }
 
 XO_PUBLISH(TComboBox) {
@@ -553,78 +583,23 @@ XO_PUBLISH(TComboBox) {
 XO_PUBLISH(TCustomListBox) {}
 
 TCustomListBox::TCustomListBox(TComponent* owner)
-    : TWinControl(owner), FItems(new TControlStrings(this, "Items")) {
+    : TWinControl(owner), FList(this, "Items") {
     InitParentFlags(false, clWindow);
     InitBounds(0, 0, 121, 97);
 }
 
-TCustomListBox::~TCustomListBox() {
-    FItems->Free();
-}
-
-void TCustomListBox::SetItems(TStrings* items) {
-    FItems->Assign(items);
-}
-
-void TCustomListBox::SetItemIndex(int index) {
-    if (HasState(csLoading)) {
-        FPendingIndex = index;
-        return;
-    }
-    CheckItemIndex(index, *FItems);
-    if (index != FSelection.Index()) {
-        FSelection.Set(index);
-        Notify(vcProperty, "ItemIndex");
-    }
-}
-
-void TCustomListBox::SetSorted(bool sorted) {
-    if (sorted == FItems->Sorted()) {
-        return;
-    }
-    // Sorting reports its change when the bracket closes, after the selection has ended.
-    FItems->BeginUpdate();
-    FItems->SetSorted(sorted);
-    if (sorted) {
-        LinesEdited(*FItems, leCleared, -1);
-    }
-    FItems->EndUpdate();
-}
-
 void TCustomListBox::SetItemHeight(int height) {
-    if (height != FItemHeight) {
-        FItemHeight = height;
-        Notify(vcProperty, "ItemHeight");
-    }
+    SetViewProperty(*this, FItemHeight, height, "ItemHeight");
 }
 
 void TCustomListBox::Loaded() {
     TWinControl::Loaded();
-    int index = FPendingIndex;
-    FPendingIndex = -1;
-    if (index >= -1 && index < FItems->Count() && index != FSelection.Index()) {
-        FSelection.Set(index);
-        Notify(vcProperty, "ItemIndex");
-    }
+    FList.ApplyPending(false);
 }
 
 void TCustomListBox::LinesEdited(TControlStrings& lines, TLineEdit edit, int index) {
     (void)lines;
-    int old = FSelection.Index();
-    switch (edit) {
-    case leInserted:
-        FSelection.Inserted(index);
-        break;
-    case leDeleted:
-        FSelection.Deleted(index);
-        break;
-    case leCleared:
-        FSelection.Cleared();
-        break;
-    }
-    if (FSelection.Index() != old) {
-        Notify(vcProperty, "ItemIndex");
-    }
+    FList.Follow(edit, index);
 }
 
 XO_PUBLISH(TListBox) {
@@ -684,24 +659,15 @@ TCustomStaticText::TCustomStaticText(TComponent* owner) : TWinControl(owner) {
 }
 
 void TCustomStaticText::SetAlignment(TAlignment alignment) {
-    if (alignment != FAlignment) {
-        FAlignment = alignment;
-        Notify(vcProperty, "Alignment");
-    }
+    SetViewProperty(*this, FAlignment, alignment, "Alignment");
 }
 
 void TCustomStaticText::SetAutoSize(bool autoSize) {
-    if (autoSize != FAutoSize) {
-        FAutoSize = autoSize;
-        Notify(vcProperty, "AutoSize");
-    }
+    SetViewProperty(*this, FAutoSize, autoSize, "AutoSize");
 }
 
 void TCustomStaticText::SetBorderStyle(TStaticBorderStyle style) {
-    if (style != FBorderStyle) {
-        FBorderStyle = style;
-        Notify(vcProperty, "BorderStyle");
-    }
+    SetViewProperty(*this, FBorderStyle, style, "BorderStyle");
 }
 
 XO_PUBLISH(TStaticText) {

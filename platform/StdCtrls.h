@@ -6,7 +6,9 @@
 // (see TItemSelection). A new item list (Items->Assign, SetItems, Clear, SetText, SetCommaText,
 // all of which clear the list first) therefore ends the selection, while rewriting lines in place
 // (Items->SetStrings, as the localizer does inside an update bracket) keeps it. Deleting the
-// selected line ends it too. Setting ItemIndex outside -1 to Count - 1 raises EListError
+// selected line ends it too. A sorted list rewritten in place inside an update bracket takes the
+// new lines where they are and sorts itself once when the bracket closes: every line stays (equal
+// ones too) and the selection stays at its position. Setting ItemIndex outside -1 to Count - 1 raises EListError
 // "List index out of bounds (%d)"; while the control is loading the value waits for Loaded, where
 // one out of range becomes -1.
 #pragma once
@@ -14,6 +16,50 @@
 #include "platform/Controls.h"
 
 namespace xo {
+
+// The items of a list control and the line selected among them, the part that the combo box, the
+// list box and the radio group share. It owns the item list, whose edits the control hears of
+// (LinesEdited) and passes on to Follow; keeps the selection on its line while lines come and go
+// (TItemSelection) and reports each move of it to the view as "ItemIndex"; and holds an ItemIndex
+// written while the control loads until Loaded. A sorted list takes a rewrite inside an update
+// bracket as described at the top of this file.
+class TSelectableItems {
+public:
+    TSelectableItems(TControl* control, const char* property);
+    ~TSelectableItems();
+    TSelectableItems(const TSelectableItems&) = delete;
+    TSelectableItems& operator=(const TSelectableItems&) = delete;
+
+    // Owned, never null.
+    TControlStrings* Items() const { return FItems; }
+    // Copies the lines of another list (clearing first, so the selection ends).
+    void Assign(TStrings* items) { FItems->Assign(items); }
+    int Index() const { return FSelection.Index(); }
+
+    // ItemIndex written: while the control loads it waits for ApplyPending and false is
+    // answered. Otherwise an index outside -1 .. Count - 1 raises EListError "List index out of
+    // bounds (%d)"; then the line is selected. True when the selection moved.
+    bool Select(int index, bool loading);
+    // Moves the selection without checks; true when it moved.
+    bool Set(int index);
+    // At Loaded: the index written while loading, when within -1 .. Count - 1; one outside is
+    // dropped, or with `outsideSelectsNone` taken as -1. True when the selection moved.
+    bool ApplyPending(bool outsideSelectsNone);
+    // Follows an edit of the lines; true when the selection moved.
+    bool Follow(TControl::TLineEdit edit, int index);
+    bool Sorted() const { return FItems->Sorted(); }
+    // Making the list sorted sorts it and ends the selection; the list reports its change after
+    // the selection has ended.
+    void SetSorted(bool sorted);
+
+private:
+    bool Moved(int old);
+
+    TControl* FControl;
+    TControlStrings* FItems;
+    TItemSelection FSelection;
+    int FPendingIndex = -1;
+};
 
 enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
 const TEnumInfo& TextLayoutEnum();
@@ -34,13 +80,13 @@ class TCustomLabel : public TGraphicControl {
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool transparent);
     // The control that a click on the label's accelerator focuses; a reference.
-    TWinControl* FocusControl() const { return FFocusControl; }
+    TWinControl* FocusControl() const { return FFocusControl.Get(); }
     void SetFocusControl(TWinControl* control);
 
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    TWinControl* FFocusControl = nullptr;
+    TComponentRef<TWinControl> FFocusControl{this};
     TAlignment FAlignment = taLeftJustify;
     TTextLayout FLayout = tlTop;
     bool FAutoSize = true;
@@ -184,12 +230,11 @@ class TCustomComboBox : public TWinControl {
     XO_CLASS(TCustomComboBox, TWinControl)
 
     explicit TCustomComboBox(TComponent* owner);
-    ~TCustomComboBox() override;
 
     // Owned, never null; SetItems copies (and so ends the selection).
-    TStrings* Items() const { return FItems; }
-    void SetItems(TStrings* items);
-    int ItemIndex() const { return FSelection.Index(); }
+    TStrings* Items() const { return FList.Items(); }
+    void SetItems(TStrings* items) { FList.Assign(items); }
+    int ItemIndex() const { return FList.Index(); }
     void SetItemIndex(int index);
     TComboBoxStyle Style() const { return FStyle; }
     void SetStyle(TComboBoxStyle style);
@@ -197,9 +242,9 @@ class TCustomComboBox : public TWinControl {
     void SetItemHeight(int height);
     int DropDownCount() const { return FDropDownCount; }
     void SetDropDownCount(int count) { FDropDownCount = count; }
-    bool Sorted() const { return FItems->Sorted(); }
+    bool Sorted() const { return FList.Sorted(); }
     // Sorting the lines ends the selection.
-    void SetSorted(bool sorted);
+    void SetSorted(bool sorted) { FList.SetSorted(sorted); }
     void SetText(const String& text) override;
 
     void Loaded() override;
@@ -217,11 +262,10 @@ protected:
 
 private:
     bool IsListStyle() const { return FStyle >= csDropDownList; }
-    void SelectionMoved(int oldIndex);
+    // In the list styles the text is the selected line's.
+    void ShowSelectedLine();
 
-    TControlStrings* FItems;
-    TItemSelection FSelection;
-    int FPendingIndex = -1;
+    TSelectableItems FList;
     int FItemHeight = 16;
     int FDropDownCount = 8;
     TComboBoxStyle FStyle = csDropDown;
@@ -236,18 +280,17 @@ class TCustomListBox : public TWinControl {
     XO_CLASS(TCustomListBox, TWinControl)
 
     explicit TCustomListBox(TComponent* owner);
-    ~TCustomListBox() override;
 
     // Owned, never null; SetItems copies (and so ends the selection).
-    TStrings* Items() const { return FItems; }
-    void SetItems(TStrings* items);
-    int ItemIndex() const { return FSelection.Index(); }
-    void SetItemIndex(int index);
+    TStrings* Items() const { return FList.Items(); }
+    void SetItems(TStrings* items) { FList.Assign(items); }
+    int ItemIndex() const { return FList.Index(); }
+    void SetItemIndex(int index) { FList.Select(index, HasState(csLoading)); }
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int height);
-    bool Sorted() const { return FItems->Sorted(); }
+    bool Sorted() const { return FList.Sorted(); }
     // Sorting the lines ends the selection.
-    void SetSorted(bool sorted);
+    void SetSorted(bool sorted) { FList.SetSorted(sorted); }
 
     void Loaded() override;
 
@@ -255,9 +298,7 @@ protected:
     void LinesEdited(TControlStrings& lines, TLineEdit edit, int index) override;
 
 private:
-    TControlStrings* FItems;
-    TItemSelection FSelection;
-    int FPendingIndex = -1;
+    TSelectableItems FList;
     int FItemHeight = 13;
 };
 

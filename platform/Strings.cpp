@@ -23,19 +23,6 @@ bool IsCommaTextBlank(char c) {
     return u >= 1 && u <= 32;
 }
 
-// Runs `change` between BeginUpdate and EndUpdate, closing the bracket also when it raises.
-template <class F>
-void InUpdate(TStrings& strings, F change) {
-    strings.BeginUpdate();
-    try {
-        change();
-    } catch (...) {
-        strings.EndUpdate();
-        throw;
-    }
-    strings.EndUpdate();
-}
-
 } // namespace
 
 // --- TStrings ------------------------------------------------------------------------------------

@@ -2,25 +2,25 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
-#include <filesystem>
-#include <limits>
 #include <memory>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <unicode/ucasemap.h>
+#include <unicode/ustring.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/utf8.h>
 
 namespace xo {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -44,29 +44,20 @@ String IntToStr(std::int64_t value) {
 
 bool TryStrToInt(std::string_view text, int& value) {
     std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
+    // from_chars takes a minus sign only; a plus sign is ours to skip, and only one sign at all.
+    if (digits.starts_with('+')) {
         digits.remove_prefix(1);
-    }
-    if (digits.empty()) {
-        return false;
-    }
-    std::int64_t magnitude = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > static_cast<std::int64_t>(std::numeric_limits<int>::max()) + 1) {
+        if (digits.starts_with('-')) {
             return false;
         }
     }
-    std::int64_t result = negative ? -magnitude : magnitude;
-    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min()) {
+    int result = 0;
+    const char* end = digits.data() + digits.size();
+    auto [stop, error] = std::from_chars(digits.data(), end, result);
+    if (error != std::errc() || stop != end) {
         return false;
     }
-    value = static_cast<int>(result);
+    value = result;
     return true;
 }
 
@@ -408,113 +399,371 @@ String AnsiExtractQuotedStr(std::string_view text, char quote) {
     return AnsiExtractQuotedStr(text, quote, length);
 }
 
-// --- Files ---------------------------------------------------------------------------------------
+// --- File system ---------------------------------------------------------------------------------
 
 namespace {
 
-namespace fs = std::filesystem;
+// Answers the errno value of a failed call, or 0.
+int ErrorOf(bool ok) {
+    return ok ? 0 : (errno != 0 ? errno : EIO);
+}
 
-// Closes a descriptor and removes a temporary file unless released: the clean-up of every
-// failure path of WriteFileAtomic.
-class TTempFile {
+TFileStatus StatusOf(const struct stat& st) {
+    TFileStatus status;
+    if (S_ISREG(st.st_mode)) {
+        status.Kind = TFileKind::Regular;
+    } else if (S_ISDIR(st.st_mode)) {
+        status.Kind = TFileKind::Folder;
+    } else if (S_ISLNK(st.st_mode)) {
+        status.Kind = TFileKind::Link;
+    } else {
+        status.Kind = TFileKind::Other;
+    }
+    status.Mode = st.st_mode & 07777;
+    status.Uid = st.st_uid;
+    status.Gid = st.st_gid;
+    status.Size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return status;
+}
+
+class TPosixReadableFile final : public TReadableFile {
 public:
-    TTempFile() = default;
-    TTempFile(const TTempFile&) = delete;
-    TTempFile& operator=(const TTempFile&) = delete;
-    ~TTempFile() {
-        CloseFd();
-        if (!FPath.empty()) {
-            ::unlink(FPath.c_str());
+    explicit TPosixReadableFile(int fd) : FFd(fd) {}
+    ~TPosixReadableFile() override { ::close(FFd); }
+    TPosixReadableFile(const TPosixReadableFile&) = delete;
+    TPosixReadableFile& operator=(const TPosixReadableFile&) = delete;
+
+    int Status(TFileStatus& status) override {
+        struct stat st {};
+        if (::fstat(FFd, &st) != 0) {
+            return ErrorOf(false);
+        }
+        status = StatusOf(st);
+        return 0;
+    }
+
+    int Read(char* buffer, size_t size, size_t& got) override {
+        for (;;) {
+            ssize_t n = ::read(FFd, buffer, size);
+            if (n >= 0) {
+                got = static_cast<size_t>(n);
+                return 0;
+            }
+            if (errno != EINTR) {
+                return ErrorOf(false);
+            }
         }
     }
 
-    // Creates a fresh file beside `target`; false when the folder does not take one.
-    bool Create(const fs::path& target) {
-        static std::atomic<unsigned> counter{0};
-        static const unsigned salt = std::random_device{}();
-        fs::path folder = target.parent_path();
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            String name = Format(".%s.%d.%x%x.tmp", target.filename().string(),
-                                 static_cast<int>(::getpid()), salt, counter++);
-            fs::path candidate = folder.empty() ? fs::path(name) : folder / name;
-            // 0666 lets the umask decide the mode of a new file, as for any other file created.
-            int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                FFd = fd;
-                FPath = candidate.string();
-                return true;
-            }
-            if (errno != EEXIST) {
-                return false;
-            }
+private:
+    int FFd;
+};
+
+// Keeps small writes in a buffer, so that a save costs one write call.
+class TPosixWritableFile final : public TWritableFile {
+public:
+    explicit TPosixWritableFile(int fd) : FFd(fd) {}
+    ~TPosixWritableFile() override {
+        if (FFd >= 0) {
+            ::close(FFd);
         }
-        return false;
+    }
+    TPosixWritableFile(const TPosixWritableFile&) = delete;
+    TPosixWritableFile& operator=(const TPosixWritableFile&) = delete;
+
+    int Append(std::string_view bytes) override {
+        if (FBuffer.size() + bytes.size() <= kBufferSize) {
+            FBuffer.append(bytes);
+            return 0;
+        }
+        if (int error = Flush()) {
+            return error;
+        }
+        if (bytes.size() <= kBufferSize) {
+            FBuffer.append(bytes);
+            return 0;
+        }
+        return WriteAll(bytes);
     }
 
-    bool Write(std::string_view bytes) {
+    int Flush() override {
+        int error = WriteAll(FBuffer);
+        FBuffer.clear();
+        return error;
+    }
+
+    void TakeOwner(unsigned uid, unsigned gid) override {
+        struct stat now {};
+        if (::fstat(FFd, &now) == 0 && (now.st_uid != uid || now.st_gid != gid)) {
+            (void)!::fchown(FFd, uid, gid);
+        }
+    }
+
+    int SetMode(unsigned mode) override { return ErrorOf(::fchmod(FFd, mode & 07777) == 0); }
+
+    int Sync() override {
+        if (int error = Flush()) {
+            return error;
+        }
+        return ErrorOf(::fsync(FFd) == 0);
+    }
+
+    // Close reports late write errors on some file systems; the descriptor is gone either way.
+    int Close() override {
+        int error = Flush();
+        int fd = FFd;
+        FFd = -1;
+        int closed = ErrorOf(::close(fd) == 0);
+        return error != 0 ? error : closed;
+    }
+
+private:
+    static constexpr size_t kBufferSize = 65536;
+
+    int WriteAll(std::string_view bytes) {
         while (!bytes.empty()) {
             ssize_t n = ::write(FFd, bytes.data(), bytes.size());
             if (n < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
-                return false;
+                return ErrorOf(false);
             }
             bytes.remove_prefix(static_cast<size_t>(n));
         }
-        return true;
+        return 0;
     }
 
-    // Gives the new file the owner and mode of the one it replaces.
-    bool CopyAttributes(const struct stat& old) {
-        struct stat now {};
-        if (::fstat(FFd, &now) != 0) {
-            return false;
-        }
-        if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
-            // Only a privileged user may give the file away; others keep their own ownership.
-            (void)!::fchown(FFd, old.st_uid, old.st_gid);
-        }
-        return ::fchmod(FFd, old.st_mode & 07777) == 0;
-    }
-
-    // Flushes and closes; close reports late write errors on some file systems.
-    bool Finish() {
-        if (::fsync(FFd) != 0) {
-            return false;
-        }
-        int fd = FFd;
-        FFd = -1;
-        return ::close(fd) == 0;
-    }
-
-    bool RenameTo(const fs::path& target) {
-        if (::rename(FPath.c_str(), target.c_str()) != 0) {
-            return false;
-        }
-        FPath.clear();
-        return true;
-    }
-
-private:
-    void CloseFd() {
-        if (FFd >= 0) {
-            ::close(FFd);
-            FFd = -1;
-        }
-    }
-
-    int FFd = -1;
-    String FPath;
+    int FFd;
+    String FBuffer;
 };
 
-void SyncFolder(const fs::path& target) {
-    fs::path folder = target.parent_path();
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
+class TPosixFileSystem final : public TFileSystem {
+public:
+    int Status(const String& path, bool followLinks, TFileStatus& status) override {
+        struct stat st {};
+        if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+            return ErrorOf(false);
+        }
+        status = StatusOf(st);
+        return 0;
     }
+
+    int ReadLink(const String& path, String& target) override {
+        String buffer(PATH_MAX, '\0');
+        ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) {
+            return ErrorOf(false);
+        }
+        if (static_cast<size_t>(n) >= buffer.size()) {
+            return ENAMETOOLONG;
+        }
+        buffer.resize(static_cast<size_t>(n));
+        target = std::move(buffer);
+        return 0;
+    }
+
+    int Access(const String& path, int mode) override {
+        return ErrorOf(::access(path.c_str(), mode) == 0);
+    }
+
+    int OpenForReading(const String& path, std::unique_ptr<TReadableFile>& file) override {
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            return ErrorOf(false);
+        }
+        file = std::make_unique<TPosixReadableFile>(fd);
+        return 0;
+    }
+
+    int CreateTemporary(const String& folder, String& path,
+                        std::unique_ptr<TWritableFile>& file) override {
+        String name = (folder.empty() ? String() : folder + "/") + ".xo.XXXXXX";
+        int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            return ErrorOf(false);
+        }
+        path = std::move(name);
+        file = std::make_unique<TPosixWritableFile>(fd);
+        return 0;
+    }
+
+    int Rename(const String& from, const String& to) override {
+        return ErrorOf(::rename(from.c_str(), to.c_str()) == 0);
+    }
+
+    int Remove(const String& path) override { return ErrorOf(::unlink(path.c_str()) == 0); }
+
+    int SyncFolder(const String& folder) override {
+        int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return ErrorOf(false);
+        }
+        int error = ErrorOf(::fsync(fd) == 0);
+        ::close(fd);
+        return error;
+    }
+};
+
+TFileSystem* gFileSystem = nullptr;
+
+} // namespace
+
+TFileSystem& DefaultFileSystem() {
+    static TPosixFileSystem fileSystem;
+    return fileSystem;
+}
+
+TFileSystem& FileSystem() {
+    return gFileSystem != nullptr ? *gFileSystem : DefaultFileSystem();
+}
+
+TFileSystem* SetFileSystem(TFileSystem* fileSystem) {
+    TFileSystem* previous = &FileSystem();
+    gFileSystem = fileSystem;
+    return previous;
+}
+
+// --- Files ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The folder part of a normalized name: "" for a name without one, "/" for a name in the root.
+String FolderOf(const String& path) {
+    size_t slash = path.rfind('/');
+    if (slash == String::npos) {
+        return String();
+    }
+    return slash == 0 ? String("/") : path.substr(0, slash);
+}
+
+// Follows a chain of symbolic links to the name that is not a link (which need not exist yet);
+// false for a chain that does not end.
+bool ResolveLinks(TFileSystem& fileSystem, String& path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        TFileStatus status;
+        if (fileSystem.Status(path, false, status) != 0 || status.Kind != TFileKind::Link) {
+            return true;
+        }
+        String target;
+        if (fileSystem.ReadLink(path, target) != 0 || target.empty()) {
+            return false;
+        }
+        if (target.front() == '/') {
+            path = std::move(target);
+        } else {
+            String folder = FolderOf(path);
+            path = folder.empty() ? target : (folder == "/" ? "/" : folder + "/") + target;
+        }
+    }
+    return false;
+}
+
+// The permission bits a new file gets: what the umask leaves of 0666.
+unsigned ModeOfNewFile() {
+    // The umask can only be read by setting it; nothing runs in between (one thread).
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666u & ~static_cast<unsigned>(mask);
+}
+
+// The content of a regular file, or an error.
+int ReadRegularFile(TFileSystem& fileSystem, const String& path, String& bytes) {
+    TFileStatus status;
+    // The name is looked at before it is opened, so that opening a device has no side effect.
+    if (int error = fileSystem.Status(path, true, status)) {
+        return error;
+    }
+    if (status.Kind != TFileKind::Regular) {
+        return EINVAL;
+    }
+    std::unique_ptr<TReadableFile> file;
+    if (int error = fileSystem.OpenForReading(path, file)) {
+        return error;
+    }
+    // What was opened may no longer be what was looked at.
+    if (int error = file->Status(status)) {
+        return error;
+    }
+    if (status.Kind != TFileKind::Regular) {
+        return EINVAL;
+    }
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(status.Size));
+    char buffer[65536];
+    for (;;) {
+        size_t got = 0;
+        if (int error = file->Read(buffer, sizeof buffer, got)) {
+            return error;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        bytes.append(buffer, got);
+    }
+}
+
+String ReadFileOrRaise(std::string_view fileName) {
+    String path = NormalizePath(fileName);
+    String bytes;
+    if (path.empty() || ReadRegularFile(FileSystem(), path, bytes) != 0) {
+        throw EFOpenError("Cannot open file %s", String(fileName));
+    }
+    return bytes;
+}
+
+// UTF-16 text (after its byte-order mark) as UTF-8; false for text that is not well-formed.
+bool Utf16ToUtf8(std::string_view bytes, bool bigEndian, String& text) {
+    if (bytes.size() % 2 != 0) {
+        return false;
+    }
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        auto hi = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
+        auto lo = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
+        units[i] = static_cast<char16_t>((hi << 8) | lo);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strToUTF8(nullptr, 0, &length, units.data(), static_cast<int32_t>(units.size()), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) {
+        return false;
+    }
+    text.assign(static_cast<size_t>(length), '\0');
+    status = U_ZERO_ERROR;
+    u_strToUTF8(text.data(), length, nullptr, units.data(), static_cast<int32_t>(units.size()),
+                &status);
+    return U_SUCCESS(status);
+}
+
+bool IsPrintableByte(char c) {
+    return c >= 0x20 && c < 0x7f;
+}
+
+// Text as UTF-8: UTF-16 with a byte-order mark is converted; an empty `why` means the text could
+// be read, otherwise it says why not.
+String DecodeText(String bytes, String& why) {
+    std::string_view view = bytes;
+    if (view.starts_with("\xFF\xFE\x00\x00"sv) || view.starts_with("\x00\x00\xFE\xFF"sv)) {
+        why = "UTF-32 text is not supported";
+        return String();
+    }
+    bool littleEndian = view.starts_with("\xFF\xFE"sv);
+    if (littleEndian || view.starts_with("\xFE\xFF"sv)) {
+        String text;
+        if (!Utf16ToUtf8(view.substr(2), !littleEndian, text)) {
+            why = "the UTF-16 text is malformed";
+        }
+        return text;
+    }
+    // A text character followed or preceded by a zero byte is how UTF-16 without a byte-order
+    // mark begins; read byte for byte, it would lose every line.
+    if (view.size() >= 2 && ((IsPrintableByte(view[0]) && view[1] == '\0') ||
+                             (view[0] == '\0' && IsPrintableByte(view[1])))) {
+        why = "UTF-16 text needs a byte-order mark";
+        return String();
+    }
+    return bytes;
 }
 
 } // namespace
@@ -529,71 +778,62 @@ bool FileExists(std::string_view fileName) {
     if (fileName.empty()) {
         return false;
     }
-    struct stat st {};
-    return ::stat(NormalizePath(fileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    TFileStatus status;
+    return FileSystem().Status(NormalizePath(fileName), true, status) == 0 &&
+           status.Kind != TFileKind::Folder;
+}
+
+String ReadBinaryFile(std::string_view fileName) {
+    return ReadFileOrRaise(fileName);
 }
 
 String ReadFileBytes(std::string_view fileName) {
-    auto fail = [&] { return EFOpenError("Cannot open file %s", String(fileName)); };
-    String path = NormalizePath(fileName);
-    int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw fail();
+    String why;
+    String text = DecodeText(ReadFileOrRaise(fileName), why);
+    if (!why.empty()) {
+        throw EFOpenError("Cannot read file %s: %s", String(fileName), why);
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw fail();
-    }
-    String result;
-    if (st.st_size > 0) {
-        result.reserve(static_cast<size_t>(st.st_size));
-    }
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
-            throw fail();
-        }
-        if (n == 0) {
-            break;
-        }
-        result.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return result;
+    return text;
 }
 
 void WriteFileAtomic(std::string_view fileName, std::string_view bytes) {
     auto fail = [&] { return EFCreateError("Cannot create file %s", String(fileName)); };
-    String path = NormalizePath(fileName);
-    if (path.empty() || path.back() == '/') {
+    TFileSystem& fileSystem = FileSystem();
+    String target = NormalizePath(fileName);
+    if (target.empty() || target.back() == '/' || !ResolveLinks(fileSystem, target)) {
         throw fail();
     }
-    fs::path target(path);
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec) {
-            target = resolved;
-        }
-    }
-    struct stat old {};
-    bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 ||
-                   ::access(target.c_str(), W_OK) != 0)) {
+    TFileStatus old;
+    bool exists = fileSystem.Status(target, true, old) == 0;
+    if (exists && (old.Kind != TFileKind::Regular || (old.Mode & 0222) == 0 ||
+                   fileSystem.Access(target, W_OK) != 0)) {
         throw fail();
     }
-    TTempFile temp;
-    if (!temp.Create(target) || !temp.Write(bytes) || (exists && !temp.CopyAttributes(old)) ||
-        !temp.Finish() || !temp.RenameTo(target)) {
+    if (!exists) {
+        old.Mode = ModeOfNewFile();
+    }
+
+    const String folder = FolderOf(target);
+    String temporary;
+    std::unique_ptr<TWritableFile> file;
+    if (fileSystem.CreateTemporary(folder, temporary, file) != 0) {
         throw fail();
     }
-    SyncFolder(target);
+    // Every step must succeed before the temporary file takes the target's place; after the first
+    // failure it is closed and removed.
+    if (exists) {
+        file->TakeOwner(old.Uid, old.Gid);
+    }
+    bool done = file->Append(bytes) == 0 && file->Flush() == 0 && file->SetMode(old.Mode) == 0 &&
+                file->Sync() == 0;
+    int closed = file->Close();
+    file.reset();
+    if (!done || closed != 0 || fileSystem.Rename(temporary, target) != 0) {
+        (void)fileSystem.Remove(temporary);
+        throw fail();
+    }
+    // The new content is in place; a folder that cannot be synced changes nothing of that.
+    (void)fileSystem.SyncFolder(folder);
 }
 
 } // namespace xo

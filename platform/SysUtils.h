@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/printf.h>
 
@@ -72,6 +74,18 @@ String Format(std::string_view format, const A&... args) {
     }
 }
 
+// Stores a new value of a property in its field and answers whether it differs from the old one:
+// the test of a setter that tells others only of a real change,
+//     if (ChangeValue(FCaption, caption)) { Changed(); }
+template <class T, class U>
+bool ChangeValue(T& field, U&& value) {
+    if (field == value) {
+        return false;
+    }
+    field = std::forward<U>(value);
+    return true;
+}
+
 // --- Conversions --------------------------------------------------------------------------------
 
 String IntToStr(std::int64_t value);
@@ -118,6 +132,107 @@ String AnsiExtractQuotedStr(std::string_view text, char quote);
 // run took, closing quote included (0 when text does not start with the quote character).
 String AnsiExtractQuotedStr(std::string_view text, char quote, size_t& length);
 
+// --- File system ---------------------------------------------------------------------------------
+
+// The file routines below reach the operating system only through a TFileSystem, so that tests can
+// put another in its place (one that makes a chosen step of a save fail, or that honours permission
+// bits as an ordinary user even when the tests run as root). The real one is in place by default.
+// Every operation answers 0 on success and an errno value on failure; none raises.
+
+enum class TFileKind { None, Regular, Folder, Link, Other };
+
+// What the file routines learn of a name or an open file.
+struct TFileStatus {
+    TFileKind Kind = TFileKind::None;
+    unsigned Mode = 0; // permission bits (07777)
+    unsigned Uid = 0;
+    unsigned Gid = 0;
+    std::uint64_t Size = 0;
+};
+
+// A file open for reading; the destructor closes it.
+class TReadableFile {
+public:
+    virtual ~TReadableFile() = default;
+    virtual int Status(TFileStatus& status) = 0;
+    // Reads up to `size` bytes; `got` is 0 at the end of the file.
+    virtual int Read(char* buffer, size_t size, size_t& got) = 0;
+};
+
+// A file open for writing, written in the order of the calls. Append may keep the bytes in a
+// buffer; Flush hands them to the system, Sync makes them durable, Close ends the use (and may
+// report a late write error). The destructor closes a file that was not closed, silently.
+class TWritableFile {
+public:
+    virtual ~TWritableFile() = default;
+    virtual int Append(std::string_view bytes) = 0;
+    virtual int Flush() = 0;
+    // Gives the file to another owner where the user may (a privileged user); others keep it.
+    virtual void TakeOwner(unsigned uid, unsigned gid) = 0;
+    virtual int SetMode(unsigned mode) = 0; // permission bits
+
+    virtual int Sync() = 0;
+    virtual int Close() = 0;
+};
+
+class TFileSystem {
+public:
+    virtual ~TFileSystem() = default;
+    // The status of a name, of the name itself (a link) when followLinks is false. A missing name
+    // answers ENOENT.
+    virtual int Status(const String& path, bool followLinks, TFileStatus& status) = 0;
+    virtual int ReadLink(const String& path, String& target) = 0;
+    // access(2): whether the user may read (R_OK) or write (W_OK) the name.
+    virtual int Access(const String& path, int mode) = 0;
+    // Opens for reading without waiting for a writer (a FIFO) and without taking a terminal.
+    virtual int OpenForReading(const String& path, std::unique_ptr<TReadableFile>& file) = 0;
+    // Creates a new, empty file with a short unique name in `folder` ("" is the current folder),
+    // readable and writable by its owner only; `path` receives its name.
+    virtual int CreateTemporary(const String& folder, String& path,
+                                std::unique_ptr<TWritableFile>& file) = 0;
+    virtual int Rename(const String& from, const String& to) = 0;
+    virtual int Remove(const String& path) = 0;
+    // Makes the entries of a folder (a rename into it) durable.
+    virtual int SyncFolder(const String& folder) = 0;
+};
+
+// The real file system of the process.
+TFileSystem& DefaultFileSystem();
+// The file system the file routines use now.
+TFileSystem& FileSystem();
+// Puts `fileSystem` in place (nullptr: the real one) and answers the one it replaces. The caller
+// keeps ownership and keeps it alive while it is in place.
+TFileSystem* SetFileSystem(TFileSystem* fileSystem);
+
+// Passes every call on to another file system (by default the real one): the base of file systems
+// that change a few calls only.
+class TFileSystemWrapper : public TFileSystem {
+public:
+    explicit TFileSystemWrapper(TFileSystem& target = DefaultFileSystem()) : FTarget(target) {}
+    int Status(const String& path, bool followLinks, TFileStatus& status) override {
+        return FTarget.Status(path, followLinks, status);
+    }
+    int ReadLink(const String& path, String& target) override {
+        return FTarget.ReadLink(path, target);
+    }
+    int Access(const String& path, int mode) override { return FTarget.Access(path, mode); }
+    int OpenForReading(const String& path, std::unique_ptr<TReadableFile>& file) override {
+        return FTarget.OpenForReading(path, file);
+    }
+    int CreateTemporary(const String& folder, String& path,
+                        std::unique_ptr<TWritableFile>& file) override {
+        return FTarget.CreateTemporary(folder, path, file);
+    }
+    int Rename(const String& from, const String& to) override { return FTarget.Rename(from, to); }
+    int Remove(const String& path) override { return FTarget.Remove(path); }
+    int SyncFolder(const String& folder) override { return FTarget.SyncFolder(folder); }
+
+    TFileSystem& Target() const { return FTarget; }
+
+private:
+    TFileSystem& FTarget;
+};
+
 // --- Files ---------------------------------------------------------------------------------------
 
 // File names accept both '\' and '/' as separators; relative names are resolved against the
@@ -125,15 +240,24 @@ String AnsiExtractQuotedStr(std::string_view text, char quote, size_t& length);
 String NormalizePath(std::string_view fileName);
 // True when the name denotes something that exists and is not a folder.
 bool FileExists(std::string_view fileName);
-// The whole content of a file. Raises EFOpenError "Cannot open file %s" when it cannot be read.
+// The whole content of a text file, as UTF-8. Only a regular file (or a link to one) is read:
+// anything else (a folder, a FIFO, a device), or a file that cannot be read, raises EFOpenError
+// "Cannot open file %s". Text in UTF-16 with a byte-order mark (either byte order) is converted
+// to UTF-8 without the mark; UTF-8 and 8-bit text are given byte for byte. Text in an encoding
+// that cannot be read (UTF-32, UTF-16 without a byte-order mark, malformed UTF-16) raises
+// EFOpenError "Cannot read file %s: <why>" instead of reading as something else.
 String ReadFileBytes(std::string_view fileName);
-// Replaces the content of a file as one step: the bytes go to a temporary file in the same folder,
-// which then takes the file's place, keeping the old file's permissions. On any failure the old
-// file is left as it was, no temporary file remains, and EFCreateError "Cannot create file %s" is
-// raised. Failures include a missing or unwritable folder, a full disk, a name that is a folder,
-// and a read-only file (one without any write permission bit, which is refused even where the
-// user could replace it, as the read-only attribute is elsewhere). A symbolic link stays a link:
-// the file it points to gets the new content.
+// The whole content of a file, byte for byte (binary data such as icons). Raises as ReadFileBytes
+// for anything that is not a readable regular file.
+String ReadBinaryFile(std::string_view fileName);
+// Replaces the content of a file as one step: the bytes go to a temporary file with a short name in
+// the same folder, which then takes the file's place, keeping the old file's permissions. On any
+// failure the old file is left as it was, no temporary file remains, and EFCreateError "Cannot
+// create file %s" is raised. Failures include a missing or unwritable folder, a full disk, a name
+// that is a folder or anything else but a regular file, and a read-only file (one without any
+// write permission bit, which is refused even where the user could replace it, as the read-only
+// attribute is elsewhere). A symbolic link stays a link, even one whose target does not exist
+// yet: the file it points to gets the new content.
 void WriteFileAtomic(std::string_view fileName, std::string_view bytes);
 
 } // namespace xo

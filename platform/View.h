@@ -86,6 +86,15 @@ inline void AttachView(TView* view) {
 }
 
 // Sends a notice to the attached view, if any.
+// The setter of a property that a view shows: stores the value and, when it changed, tells the
+// view of `sender` (a control or a menu item, through its Notify) which property did.
+template <class S, class T, class U>
+void SetViewProperty(S& sender, T& field, U&& value, std::string_view property) {
+    if (ChangeValue(field, std::forward<U>(value))) {
+        sender.Notify(vcProperty, property);
+    }
+}
+
 inline void NotifyView(TViewChangeKind kind, TObject* sender, std::string_view property = {}) {
     if (view_detail::Attached != nullptr) {
         view_detail::Attached->Changed(TViewChange{kind, sender, property, 0, 0});

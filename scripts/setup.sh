@@ -6,10 +6,18 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libfmt-dev libicu-dev libsqlite3-dev
+    # The dataset engines: SQLite (above) and PostgreSQL, whose server the tests start themselves.
     libpq-dev postgresql
+    # benchmark-only: the peers of the language-file benchmarks
+    libglib2.0-dev libsimpleini-dev
     # The Qt binding (gui/): Widgets and QTest come with the base development package; DejaVu
     # covers Latin, Cyrillic, Greek, Arabic and Hebrew, which the offscreen tests draw.
     qt6-base-dev fonts-dejavu-core
+    # The fuzzers (scripts/fuzz.sh): clang and its runtime, which holds libFuzzer.
+    clang-14 libclang-rt-14-dev
+    # xolocal (tools/): PO through libgettextpo, XLIFF through pugixml, CLI11; msgfmt and xmllint
+    # check what it writes.
+    libgettextpo-dev gettext libpugixml-dev libcli11-dev libxml2-utils
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FoldedIndex.h"
 #include "platform/ComCtrls.h"
 #include "platform/DBGrids.h"
 #include "platform/Forms.h"
@@ -48,17 +49,56 @@ bool IsFrame(const TComponent* component) {
     return kFrameSupport && Is<TCustomFrame>(component);
 }
 
+// The one-text value of a list-like object (a string list's comma text, a tree's node texts, a
+// list view's or data grid's column captions); false for anything else.
+bool ReadListValue(const TObject* held, String& value) {
+    if (auto* strings = dynamic_cast<const TStrings*>(held)) {
+        value = strings->CommaText();
+    } else if (auto* nodes = dynamic_cast<const TTreeNodes*>(held)) {
+        value = GetTreeNodesCaptions(nodes);
+    } else if (auto* columns = dynamic_cast<const TListColumns*>(held)) {
+        value = GetListColumnsCaptions(columns);
+    } else if (auto* gridColumns = dynamic_cast<const TDBGridColumns*>(held)) {
+        value = GetDBGridColumnsCaptions(gridColumns);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Writes the one-text value into a list-like object; false for anything else.
+bool WriteListValue(TObject* held, const String& value) {
+    if (auto* strings = dynamic_cast<TStrings*>(held)) {
+        SetStrings(strings, value);
+    } else if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
+        SetTreeNodesCaptions(nodes, value);
+    } else if (auto* columns = dynamic_cast<TListColumns*>(held)) {
+        SetListColumnsCaptions(columns, value);
+    } else if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
+        SetDBGridColumnsCaptions(gridColumns, value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Position of the first "." or "[" in text, npos when neither occurs.
-size_t NextSeparator(const String& text) {
+size_t NextSeparator(std::string_view text) {
     return text.find_first_of(".[");
 }
 
 } // namespace
 
 // Case-folded membership in the lines of a list, so that a test per line of a section or per
-// component costs a hash look-up however long the list is. Built once per call of a public
-// operation, from the list as it is then.
+// component costs a hash look-up however long the list is, without allocating for ASCII names.
+// Built once per call of a public operation, from the list as it is then.
 class TXoFormLocalizer::TNameSet {
+    // The names as the index reads them.
+    struct TNameAt {
+        const std::vector<String>* Names;
+        std::string_view operator()(int i) const { return (*Names)[static_cast<size_t>(i)]; }
+    };
+
 public:
     explicit TNameSet(const TStrings* list) {
         if (list == nullptr) {
@@ -66,17 +106,22 @@ public:
         }
         const int count = list->Count();
         FNames.reserve(static_cast<size_t>(count));
+        FIndex.Clear(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            FNames.insert(AnsiFoldCase(list->Get(i)));
+            FNames.push_back(list->Get(i));
+            FIndex.Add(FNames.back(), i, NameAt());
         }
     }
     bool Empty() const { return FNames.empty(); }
     bool Contains(std::string_view name) const {
-        return !FNames.empty() && FNames.count(AnsiFoldCase(name)) != 0;
+        return !FNames.empty() && FIndex.Find(name, NameAt()) != nullptr;
     }
 
 private:
-    std::unordered_set<String> FNames;
+    TNameAt NameAt() const { return TNameAt{&FNames}; }
+
+    std::vector<String> FNames;
+    TFoldedIndex<int> FIndex;
 };
 
 // What one save walk needs everywhere: where values go and the sets it tests against.
@@ -85,6 +130,28 @@ struct TXoFormLocalizer::TSaveContext {
     const String& Section;
     TStrings* PropList;
     TNameSet Excluded;
+};
+
+// What one pass that writes values (localizing a section, restoring the buffer) carries: the
+// property names it may write, whether it writes originals back, and the first value that could
+// not be written, which the pass raises once every other value is written.
+struct TXoFormLocalizer::TWriteContext {
+    explicit TWriteContext(const TNameSet& propList) : PropList(propList) {}
+
+    const TNameSet& PropList;
+    // Writing buffered originals back: nothing is buffered, and an empty original is written too.
+    bool Restoring = false;
+    // A failed write is remembered (true) or passes through at once (false).
+    bool Defer = true;
+    bool Failed = false;
+    String FailedPath;
+    String FailedReason;
+
+    void RaiseIfFailed() const {
+        if (Failed) {
+            throw EXoPropertyWriteError(sCannotLocalizeProperty, FailedPath, FailedReason);
+        }
+    }
 };
 
 // --- publishing ----------------------------------------------------------------------------------
@@ -406,17 +473,8 @@ String TXoFormLocalizer::ReadValue(TPersistent* O, const String& P, const String
         return String();
     }
     TObject* held = GetObjectProp(*O, *prop);
-    if (auto* strings = dynamic_cast<TStrings*>(held)) {
-        return strings->CommaText();
-    }
-    if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
-        return GetTreeNodesCaptions(nodes);
-    }
-    if (auto* columns = dynamic_cast<TListColumns*>(held)) {
-        return GetListColumnsCaptions(columns);
-    }
-    if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
-        return GetDBGridColumnsCaptions(gridColumns);
+    if (String value; ReadListValue(held, value)) {
+        return value;
     }
     if (auto* collection = dynamic_cast<TCollection*>(held)) {
         // Items are saved one by one under the holder's path. The form's own collections go
@@ -459,15 +517,43 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     source->LoadStrings(lines.get());
     const TNameSet excluded(FExcluded.get());
     const TNameSet propNames(FPropNames.get());
-    for (int i = 0; i < lines->Count(); ++i) {
-        const String name = lines->Names(i);
+    TWriteContext context(propNames);
+
+    // One pass over the lines: each is split where it stands, and a name met for the first time
+    // takes its own line's value; only a later line of a name already met looks up the first.
+    const int count = lines->Count();
+    std::vector<String> text(static_cast<size_t>(count));
+    std::vector<std::string_view> names(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        text[static_cast<size_t>(i)] = lines->Get(i);
+    }
+    lines.reset();
+    const auto nameAt = [&names](int i) { return names[static_cast<size_t>(i)]; };
+    TFoldedIndex<int> firstOfName;
+    firstOfName.Clear(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string_view line = text[static_cast<size_t>(i)];
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos || equals == 0) {
+            continue; // no name: it resolves to no property
+        }
+        const std::string_view name = line.substr(0, equals);
+        names[static_cast<size_t>(i)] = name;
+        std::string_view value = line.substr(equals + 1);
+        if (const int* first = firstOfName.Find(name, nameAt)) {
+            const std::string_view firstLine = text[static_cast<size_t>(*first)];
+            value = firstLine.substr(names[static_cast<size_t>(*first)].size() + 1);
+        } else {
+            firstOfName.Add(name, i, nameAt);
+        }
         if (excluded.Contains(name)) {
             continue;
         }
-        String propName = name;
-        TPersistent* object = ResolvePath(propName, propNames);
-        ApplyValue(object, propName, lines->Values(name), propNames);
+        std::string_view propName = name;
+        TPersistent* object = ResolveView(propName, propNames);
+        ApplyValue(object, propName, value, name, context);
     }
+    context.RaiseIfFailed();
 }
 
 TPersistent* TXoFormLocalizer::GetObject(String& Name) {
@@ -475,16 +561,23 @@ TPersistent* TXoFormLocalizer::GetObject(String& Name) {
 }
 
 TPersistent* TXoFormLocalizer::ResolvePath(String& Name, const TNameSet& PropNameSet) {
+    std::string_view rest = Name;
+    TPersistent* result = ResolveView(rest, PropNameSet);
+    Name = String(rest);
+    return result;
+}
+
+TPersistent* TXoFormLocalizer::ResolveView(std::string_view& Name, const TNameSet& PropNameSet) {
     TComponent* owner = Owner();
-    if (Name.find('.') == String::npos) {
+    if (Name.find('.') == std::string_view::npos) {
         return owner;
     }
     TPersistent* current = owner;
     // The first segment ends at "." or, for a collection of the form itself, at "[".
     size_t separator = NextSeparator(Name);
-    while (separator != String::npos) {
-        const String segment = Name.substr(0, separator);
-        Name.erase(0, separator + 1);
+    while (separator != std::string_view::npos) {
+        const std::string_view segment = Name.substr(0, separator);
+        Name.remove_prefix(separator + 1);
 
         TPersistent* found = nullptr;
         if (auto* component = dynamic_cast<TComponent*>(current)) {
@@ -496,14 +589,14 @@ TPersistent* TXoFormLocalizer::ResolvePath(String& Name, const TNameSet& PropNam
                 TObject* held = GetObjectProp(*current, *prop);
                 if (auto* collection = dynamic_cast<TCollection*>(held)) {
                     const size_t close = Name.find("].");
-                    if (close != String::npos) {
+                    if (close != std::string_view::npos) {
                         int index = 0;
-                        if (!TryStrToInt(std::string_view(Name).substr(0, close), index) ||
-                            index < 0 || index >= collection->Count()) {
-                            Name.erase(0, close + 2);
+                        if (!TryStrToInt(Name.substr(0, close), index) || index < 0 ||
+                            index >= collection->Count()) {
+                            Name.remove_prefix(close + 2);
                             return nullptr;
                         }
-                        Name.erase(0, close + 2);
+                        Name.remove_prefix(close + 2);
                         found = collection->Items(index);
                     }
                 } else if (auto* persistent = dynamic_cast<TPersistent*>(held)) {
@@ -525,58 +618,94 @@ void TXoFormLocalizer::LocalizeObject(TPersistent* Obj, const String& PropName,
     if (PropList == nullptr) {
         return;
     }
-    ApplyValue(Obj, PropName, Value, TNameSet(PropList));
+    const TNameSet propList(PropList);
+    TWriteContext context(propList);
+    context.Defer = false;
+    ApplyValue(Obj, PropName, Value, String(), context);
 }
 
-void TXoFormLocalizer::ApplyValue(TPersistent* Obj, const String& PropName, const String& Value,
-                                  const TNameSet& PropListSet) {
-    if (Obj == nullptr || !PropListSet.Contains(PropName)) {
-        return;
+bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameView,
+                                  std::string_view Value, std::string_view Path,
+                                  TWriteContext& Context) {
+    if (Obj == nullptr || !Context.PropList.Contains(PropNameView)) {
+        return true;
     }
-    const TPropInfo* prop = GetPropInfo(*Obj, PropName);
+    const TPropInfo* prop = GetPropInfo(*Obj, PropNameView);
     if (prop == nullptr) {
-        return;
+        return true;
     }
+    const String PropName(PropNameView);
     bool allow = true;
-    String newValue = Value;
+    String newValue(Value);
     PropertyLocalizing(Obj, PropName, newValue, allow);
     if (!allow) {
-        return;
+        return true;
     }
+    // The value the property holds now, when it is about to be overwritten.
+    String current;
+    TObject* held = nullptr;
+    bool writes = false;
     if (IsStringKind(prop->Kind)) {
-        if (HasSaveOption(soSaveEmpty) || !GetStrProp(*Obj, *prop).empty()) {
-            SetStrProp(*Obj, *prop, newValue);
-        }
+        current = GetStrProp(*Obj, *prop);
+        // An empty text stays empty unless soSaveEmpty; an original comes back whatever it is.
+        writes = Context.Restoring || HasSaveOption(soSaveEmpty) || !current.empty();
     } else if (prop->Kind == tkClass) {
-        TObject* held = GetObjectProp(*Obj, *prop);
-        if (auto* strings = dynamic_cast<TStrings*>(held)) {
-            SetStrings(strings, newValue);
-        } else if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
-            SetTreeNodesCaptions(nodes, newValue);
-        } else if (auto* columns = dynamic_cast<TListColumns*>(held)) {
-            SetListColumnsCaptions(columns, newValue);
-        } else if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
-            SetDBGridColumnsCaptions(gridColumns, newValue);
+        held = GetObjectProp(*Obj, *prop);
+        writes = ReadListValue(held, current);
+    }
+    if (writes) {
+        // The saving walk does not reach everything a language may name (components of frames,
+        // sub-components, excluded components, texts it leaves out as empty or blank, components
+        // created since). The buffer learns such a designed value at its first overwrite, so
+        // that the original language gives back whatever a language changed.
+        if (!Context.Restoring && !Path.empty() && FOriginals->IndexOfName(Path) < 0) {
+            String line(Path);
+            line.append(1, '=').append(GetEncodedString(current, kQuoteChar, kEscapeChar));
+            FOriginals->Add(line);
+        }
+        try {
+            if (IsStringKind(prop->Kind)) {
+                SetStrProp(*Obj, *prop, newValue);
+            } else {
+                WriteListValue(held, newValue);
+            }
+        } catch (const Exception& e) {
+            if (!Context.Defer) {
+                throw;
+            }
+            // The property keeps its text; the rest of the form is still written.
+            if (!Context.Failed) {
+                Context.Failed = true;
+                Context.FailedPath = Path.empty() ? PropName : String(Path);
+                Context.FailedReason = e.Message();
+            }
+            return false;
         }
     }
     PropertyLocalized(Obj, PropName, newValue);
+    return true;
 }
 
 void TXoFormLocalizer::LoadFromBuffer(TStrings* PropList) {
     if (Owner() == nullptr || PropList == nullptr || PropList->Count() == 0) {
         return;
     }
-    RestoreFromBuffer(TNameSet(PropList));
+    const TNameSet propList(PropList);
+    TWriteContext context(propList);
+    context.Restoring = true;
+    RestoreFromBuffer(context);
+    context.RaiseIfFailed();
 }
 
 void TXoFormLocalizer::LoadAllFromBuffer() {
     LoadFromBuffer(FPropNames.get());
 }
 
-void TXoFormLocalizer::RestoreFromBuffer(const TNameSet& PropListSet) {
+void TXoFormLocalizer::RestoreFromBuffer(TWriteContext& Context) {
     // Deleting restored lines one by one would move the rest of the list each time; the lines
     // that stay are collected instead and put back once, in their order. A handler that raises
-    // leaves the lines restored before it deleted, and its own line and those after it kept.
+    // leaves the lines restored before it deleted, and its own line and those after it kept. A
+    // value that could not be written keeps its line, for the next restore.
     const int count = FOriginals->Count();
     std::vector<String> lines;
     lines.reserve(static_cast<size_t>(count));
@@ -602,16 +731,19 @@ void TXoFormLocalizer::RestoreFromBuffer(const TNameSet& PropListSet) {
         for (; i < lines.size(); ++i) {
             const String& line = lines[i];
             const size_t equals = line.find('=');
-            String name = equals == String::npos ? String() : line.substr(0, equals);
+            const String path = equals == String::npos ? String() : line.substr(0, equals);
+            String name = path;
             TPersistent* object = ResolvePath(name, propNames);
-            if (!PropListSet.Contains(name)) {
+            if (!Context.PropList.Contains(name)) {
                 kept.push_back(line);
                 continue;
             }
             const std::string_view encoded =
                 equals == String::npos ? std::string_view() : std::string_view(line).substr(equals + 1);
-            ApplyValue(object, name, GetDecodedString(encoded, kQuoteChar, kEscapeChar),
-                       PropListSet);
+            if (!ApplyValue(object, name, GetDecodedString(encoded, kQuoteChar, kEscapeChar), path,
+                            Context)) {
+                kept.push_back(line);
+            }
         }
     } catch (...) {
         putBack(i);

@@ -42,6 +42,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "suite/XoLocal.h"
 
@@ -108,6 +109,13 @@ class TXoFormLocalizer : public TXoCustomLocalizer {
     // Excluded; a name that occurs twice applies the value of its first line both times.
     // Otherwise: the settings pass with left-to-right reading and the default character set, then
     // LoadAllFromBuffer.
+    // A value about to be overwritten whose path the buffer does not hold yet is added to the
+    // buffer first, with the text it has then (its designed text: everything a language writes
+    // passes here), so that the original language restores whatever any language changed, also
+    // what the saving walk does not reach. A value that cannot be written (the platform or a
+    // handler of the control raises) keeps its text; every other line is still applied, then
+    // EXoPropertyWriteError "Cannot localize <path>: <reason>" is raised for the first such value.
+    // Errors of the source and of the property event handlers pass through at once.
     virtual void LocalizeAs(const String& Section);
     // With a source at a language other than the original and an owner: InternalSave of the form
     // into the source, in the named section (the owner's name when empty). Nothing otherwise.
@@ -127,7 +135,9 @@ class TXoFormLocalizer : public TXoCustomLocalizer {
     // current, original values added to the buffer (SaveToBuffer); then the lines are copied.
     // Newly named properties are localized by the next Localize, not by this call.
     void SetPropNames(TStrings* Value);
-    // The buffer of originals: one line per value, property path=encoded value.
+    // The buffer of originals: one line per value, property path=encoded value. Filled by the
+    // saving walk when the form leaves the original language, and by localizing for each value it
+    // overwrites first and the walk did not buffer (see LocalizeAs).
     TStrings* Originals() const { return FOriginals.get(); }
     // Copies the lines; a null list raises the platform's conversion error.
     void SetOriginals(TStrings* Value);
@@ -178,10 +188,12 @@ class TXoFormLocalizer : public TXoCustomLocalizer {
     void LocalizeObject(TPersistent* Obj, const String& PropName, const String& Value,
                         TStrings* PropList);
     // Restores the buffered values of the properties named in PropList and deletes their lines,
-    // also those whose object no longer resolves; other lines stay, in order. Values are written
-    // as LocalizeObject writes them, so a string property that a language emptied stays empty
-    // unless soSaveEmpty is set. The buffer is read as it was when the call began and rewritten
-    // once at the end (or where an error interrupts), so the call is linear in its length.
+    // also those whose object no longer resolves; other lines stay, in order. A buffered value is
+    // written whatever the property holds and whatever it is, empty included, so a text that a
+    // language emptied comes back. A value that cannot be written keeps its line and its text, the
+    // others are restored, then EXoPropertyWriteError names the first. The buffer is read as it was
+    // when the call began and rewritten once at the end (or where another error interrupts), so
+    // the call is linear in its length.
     void LoadFromBuffer(TStrings* PropList);
     // LoadFromBuffer(PropNames).
     void LoadAllFromBuffer();
@@ -199,15 +211,20 @@ protected:
 private:
     class TNameSet;
     struct TSaveContext;
+    struct TWriteContext;
 
     void DoInternalSave(TComponent* Component, TComponent* Root, TSaveContext& Context);
     void DoSaveObject(TPersistent* Obj, const String& Prefix, TSaveContext& Context);
     String ReadValue(TPersistent* O, const String& P, const String& Prefix,
                      TSaveContext& Context);
     TPersistent* ResolvePath(String& Name, const TNameSet& PropNameSet);
-    void ApplyValue(TPersistent* Obj, const String& PropName, const String& Value,
-                    const TNameSet& PropListSet);
-    void RestoreFromBuffer(const TNameSet& PropListSet);
+    // The same over a view: Rest starts as the path and ends as what is left of it.
+    TPersistent* ResolveView(std::string_view& Rest, const TNameSet& PropNameSet);
+    // Writes one value as LocalizeObject does; Path names it for the buffer and for an error.
+    // False when the write failed and the context remembered it.
+    bool ApplyValue(TPersistent* Obj, std::string_view PropName, std::string_view Value,
+                    std::string_view Path, TWriteContext& Context);
+    void RestoreFromBuffer(TWriteContext& Context);
     void ApplySettings(TComponent* X, TFontCharset CharSet, TBiDiMode Mode);
 
     TOwned<TStringList> FPropNames;

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "suite/XoFormLocal.h"
 #include "suite/XoLocalRConsts.h"
-#include "suite/XoLocalDBSource.h"
-#include "suite/XoLocalSource.h"
-#include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
 
 namespace xo {
@@ -200,14 +196,33 @@ private:
 };
 
 template <class F>
-void TXoCustomLanguageSource::ForEachLocalizer(F call) {
+std::exception_ptr TXoCustomLanguageSource::ForEachLocalizer(F call) {
     TPass pass(*this);
+    std::exception_ptr failed;
     for (size_t i = 0; i < pass.Count(); ++i) {
         if (TXoCustomLocalizer* localizer = pass.Item(i)) {
-            call(*localizer);
+            try {
+                call(*localizer);
+            } catch (const EXoPropertyWriteError&) {
+                // The localizer did all else; the other forms must not stay behind for it.
+                if (!failed) {
+                    failed = std::current_exception();
+                }
+            }
         }
     }
+    return failed;
 }
+
+namespace {
+
+void RaiseIfFailed(const std::exception_ptr& failed) {
+    if (failed) {
+        std::rethrow_exception(failed);
+    }
+}
+
+} // namespace
 
 TXoCustomLanguageSource::TXoCustomLanguageSource(TComponent* AOwner)
     : TComponent(AOwner), FLanguages(MakeOwned<TStringList>()),
@@ -224,20 +239,23 @@ void TXoCustomLanguageSource::BeforeDestruction() {
 }
 
 void TXoCustomLanguageSource::LanguageChanging(int LanguageIndex, bool& AllowChange) {
-    ForEachLocalizer([&](TXoCustomLocalizer& localizer) {
+    const std::exception_ptr failed = ForEachLocalizer([&](TXoCustomLocalizer& localizer) {
         bool ignored = true;
         localizer.LanguageChanging(LanguageIndex, ignored);
     });
     if (OnLanguageChanging) {
         OnLanguageChanging(this, LanguageIndex, AllowChange);
     }
+    RaiseIfFailed(failed);
 }
 
 void TXoCustomLanguageSource::LanguageChanged() {
-    ForEachLocalizer([](TXoCustomLocalizer& localizer) { localizer.LanguageChanged(); });
+    const std::exception_ptr failed =
+        ForEachLocalizer([](TXoCustomLocalizer& localizer) { localizer.LanguageChanged(); });
     if (OnLanguageChanged) {
         OnLanguageChanged(this);
     }
+    RaiseIfFailed(failed);
 }
 
 void TXoCustomLanguageSource::OpenLanguage() {
@@ -354,14 +372,28 @@ void TXoCustomLanguageSource::SetActiveLanguage(int Value) {
     if (Value >= 0) {
         OpenLanguage();
     }
+    // A property that could not be written does not leave the switch half done: the first such
+    // error waits until the change has been reported.
+    std::exception_ptr failed;
     if (!FUpdating) {
-        Localize();
+        try {
+            Localize();
+        } catch (const EXoPropertyWriteError&) {
+            failed = std::current_exception();
+        }
         FLocalizedLanguage = FActiveLanguage;
     }
     if (!FUpdating && FNotifyArmed) {
-        LanguageChanged();
+        try {
+            LanguageChanged();
+        } catch (const EXoPropertyWriteError&) {
+            if (!failed) {
+                failed = std::current_exception();
+            }
+        }
     }
     FNotifyArmed = true;
+    RaiseIfFailed(failed);
 }
 
 void TXoCustomLanguageSource::EndUpdate() {
@@ -436,11 +468,11 @@ void TXoCustomLanguageSource::RemoveLocalizer(TXoCustomLocalizer* Localizer) {
 }
 
 void TXoCustomLanguageSource::Localize() {
-    ForEachLocalizer([](TXoCustomLocalizer& localizer) { localizer.Localize(); });
+    RaiseIfFailed(ForEachLocalizer([](TXoCustomLocalizer& localizer) { localizer.Localize(); }));
 }
 
 void TXoCustomLanguageSource::Save() {
-    ForEachLocalizer([](TXoCustomLocalizer& localizer) { localizer.Save(); });
+    RaiseIfFailed(ForEachLocalizer([](TXoCustomLocalizer& localizer) { localizer.Save(); }));
 }
 
 void TXoCustomLanguageSource::Loaded() {
@@ -458,6 +490,11 @@ void TXoCustomLanguageSource::Assign(TPersistent* Source) {
     }
     if (other == this) {
         return;
+    }
+    // The open language is this source's own (its file, its handlers' storage): close it while
+    // they are still the ones that opened it, before the index stops naming it.
+    if (FActiveLanguage >= 0 && other->FActiveLanguage != FActiveLanguage) {
+        CloseLanguage();
     }
     FActiveLanguage = other->FActiveLanguage;
     FActiveSettings->Assign(other->FActiveSettings.get());
@@ -649,15 +686,6 @@ void TXoFileLanguageSource::Assign(TPersistent* Source) {
     if (auto* other = dynamic_cast<TXoFileLanguageSource*>(Source)) {
         FDefaultFileExt = other->FDefaultFileExt;
     }
-}
-
-// --- Registration ----------------------------------------------------------------------------------
-
-void RegisterXoLocalClasses() {
-    RegisterXoFormLocalClasses();
-    RegisterXoLocalSourceClasses();
-    RegisterXoLocalDBSourceClasses();
-    RegisterXoLocalUserSourceClasses();
 }
 
 } // namespace xo

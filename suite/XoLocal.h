@@ -9,12 +9,14 @@
 // Everything runs on the user-interface thread; nothing here locks.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <vector>
 
 #include "platform/Classes.h"
 #include "platform/Collections.h"
 #include "platform/Strings.h"
+#include "suite/XoLocalUtils.h"
 
 namespace xo {
 
@@ -44,6 +46,13 @@ using TXoPropProcessingEvent =
                        String& NewValue, bool& Allow)>;
 using TXoPropProcessedEvent = std::function<void(TObject* Sender, TPersistent* Obj,
                                                  const String& PropName, const String& Value)>;
+
+// A value that a localizer could not write into its property (the platform or a handler of the
+// control refused it). The localizer writes every other value first and raises this at the end, so
+// the property keeps its text and nothing else is left half done; a source's switch lets the other
+// localizers and its changed notice run first (see SetActiveLanguage). The message names the
+// property path and the reason.
+XO_DECLARE_EXCEPTION(EXoPropertyWriteError, EXoLocalError);
 
 // The reserved form section that holds a language's settings.
 inline constexpr const char* sGeneralSettingsSection = "General Settings";
@@ -170,7 +179,10 @@ class TXoCustomLanguageSource : public TComponent {
     //  8. When armed and not updating: LanguageChanged.
     //  9. Notifications are armed.
     // So the first assignment after construction or loading localizes without notifying. Nothing
-    // is rolled back when a step raises.
+    // is rolled back when a step raises, with one exception to stopping: a localizer that could
+    // not write a property (EXoPropertyWriteError) does not stop the switch. Every localizer
+    // still localizes, LanguageChanged still runs and notifications are armed; then the first
+    // such error reaches the caller.
     void SetActiveLanguage(int Value);
 
     // Switches neither localize nor notify until EndUpdate. No nesting count: the first EndUpdate
@@ -219,7 +231,8 @@ class TXoCustomLanguageSource : public TComponent {
     int LocalizerCount() const { return FLocalizers.Count(); }
     TXoCustomLocalizer* Localizers(int Index) const { return FLocalizers.Items(Index); }
 
-    // Every registered localizer's Localize / Save.
+    // Every registered localizer's Localize / Save. A localizer that raises EXoPropertyWriteError
+    // does not stop the pass; the first such error is raised when the pass is done.
     void Localize();
     // Virtual so that a back end can bracket a whole save (one transaction of a dataset).
     virtual void Save();
@@ -235,10 +248,12 @@ class TXoCustomLanguageSource : public TComponent {
     // notifications) and arms them; an index outside is dropped and the notifications stay
     // disarmed, so the first assignment after loading is silent either way.
     void Loaded() override;
-    // From any language source: the raw ActiveLanguage (nothing is closed, opened or localized),
-    // the settings, the languages, OriginalName, the form section (through the other's
-    // GetFormSection) and every handler. Nobody is notified. Other classes raise the platform's
-    // conversion error.
+    // From any language source: the raw ActiveLanguage (nothing is opened or localized), the
+    // settings, the languages, OriginalName, the form section (through the other's
+    // GetFormSection) and every handler. Nobody is notified. A language open here is closed first
+    // (CloseLanguage, this source's own handlers) when the other source is at another index, so
+    // that this source never reads from or writes into a language other than the one its
+    // ActiveLanguage names. Other classes raise the platform's conversion error.
     void Assign(TPersistent* Source) override;
     void BeforeDestruction() override;
 
@@ -267,8 +282,10 @@ protected:
 
 private:
     class TPass;
+    // Calls every localizer of a pass; an EXoPropertyWriteError does not stop the pass and the
+    // first one is answered (null when none).
     template <class F>
-    void ForEachLocalizer(F call);
+    [[nodiscard]] std::exception_ptr ForEachLocalizer(F call);
 
     int FActiveLanguage = -1;
     int FLocalizedLanguage = -1;
@@ -498,7 +515,9 @@ private:
     String FDefaultFileExt = "lng";
 };
 
-// Registers the suite's component classes for form files. Idempotent.
+// Registers the suite's component classes for form files (each unit's Register...Classes).
+// Idempotent. Defined apart from the classes (XoLocalReg.cpp), and linking all of them into the
+// program: one that uses a single source and no form files need not call it.
 void RegisterXoLocalClasses();
 
 } // namespace xo

@@ -10,5 +10,7 @@ inline constexpr const char* sIndexOutOfBounds = "Index out of bounds (%d)";
 inline constexpr const char* sCannotWriteToReadOnly = "Cannot write to source file (ReadOnly = True)!";
 inline constexpr const char* sMustBeSpecified = "Value for %s must be specified!";
 inline constexpr const char* sSourceMustBeSpecified = "Language source must be specified!";
+// A property that a localizer could not write: its path, then the reason.
+inline constexpr const char* sCannotLocalizeProperty = "Cannot localize %s: %s";
 
 } // namespace xo

@@ -11,20 +11,6 @@ namespace {
 constexpr char kQuoteChar = '"';
 constexpr char kEscapeChar = '#';
 
-// Closes an update bracket of a list also when filling it raises.
-class TUpdateScope {
-public:
-    explicit TUpdateScope(TStrings& strings)
-        : FStrings(strings) {
-        FStrings.BeginUpdate();
-    }
-    ~TUpdateScope() { FStrings.EndUpdate(); }
-    TUpdateScope(const TUpdateScope&) = delete;
-    TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-    TStrings& FStrings;
-};
 
 } // namespace
 
@@ -47,15 +33,11 @@ void TXoLanguageFile::ReadSectionValues(const String& Section, TStrings* Strings
     if (Strings == nullptr) {
         return;
     }
-    TStringList names;
-    ReadSection(Section, &names);
-    const int count = names.Count();
-    if (count == 0) {
-        return;
-    }
     if (Strings->Count() != 0) {
         // Lines already there may be rewritten or deleted by name; only the list knows where.
-        for (int i = 0; i < count; ++i) {
+        TStringList names;
+        ReadSection(Section, &names);
+        for (int i = 0; i < names.Count(); ++i) {
             const String name = names.Strings(i);
             Strings->SetValues(name, ReadString(Section, name, String()));
         }
@@ -63,28 +45,63 @@ void TXoLanguageFile::ReadSectionValues(const String& Section, TStrings* Strings
     }
     // Into an empty list, writing by name reduces to this: every name's value is that of its first
     // entry, so a name is either never given a line (empty value) or given one at its first
-    // occurrence and rewritten at each later one. Remembering where each name went replaces the
-    // list's look-up by name, which costs a scan per name in a plain TStrings and in a sorted list.
-    TUpdateScope update(*Strings);
-    std::unordered_map<String, int> lineOf;
-    lineOf.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const String name = names.Strings(i);
-        const String value = ReadString(Section, name, String());
-        if (value.empty()) {
-            continue;
-        }
-        String line;
-        line.reserve(name.size() + 1 + value.size());
-        line.append(name).append(1, '=').append(value);
-        auto [it, fresh] = lineOf.try_emplace(AnsiFoldCase(name), -1);
-        if (fresh) {
-            it->second = Strings->Add(line);
+    // occurrence and respelled at each later one. One pass over the section's lines does it: the
+    // file knows which line is the first of its name, and each value is decoded straight into its
+    // line. Only a repeated name needs to know where its first went, so only then is that noted.
+    //
+    // A line without "=" counts as an occurrence of the empty name (its name in ReadSection),
+    // whose value is that of the first entry named "", wherever that stands.
+    TUpdateBracket<TStrings> update(*Strings);
+    std::unordered_map<String, int> lineOf; // folded name -> line, once a name repeats
+    bool repeats = false;
+    bool emptyNameSeen = false;
+    String emptyValue;
+    String line;
+    ForEachLine(Section, [&](std::string_view text, size_t nameLength, bool first) {
+        std::string_view name;
+        std::string_view value;
+        if (nameLength == std::string_view::npos) {
+            first = !emptyNameSeen;
+            emptyNameSeen = true;
+            if (first) {
+                emptyValue = inherited::ReadString(Section, String(), String());
+                value = emptyValue;
+            }
         } else {
-            // As a write by name would: a sorted list refuses the rewrite with its EListError.
-            Strings->Put(it->second, line);
+            name = text.substr(0, nameLength);
+            value = text.substr(nameLength + 1);
+            if (name.empty()) {
+                first = !emptyNameSeen;
+                emptyNameSeen = true;
+            }
         }
-    }
+        if (first) {
+            line.assign(name).append(1, '=');
+            AppendDecodedString(line, value, kQuoteChar, kEscapeChar);
+            if (line.size() > name.size() + 1) {
+                const int added = Strings->Add(line);
+                if (repeats) {
+                    lineOf.emplace(AnsiFoldCase(name), added);
+                }
+            }
+            return;
+        }
+        if (!repeats) {
+            // The lines so far, each the first of its name: note where each went.
+            repeats = true;
+            for (int i = 0; i < Strings->Count(); ++i) {
+                lineOf.emplace(AnsiFoldCase(Strings->Names(i)), i);
+            }
+        }
+        auto it = lineOf.find(AnsiFoldCase(name));
+        if (it == lineOf.end()) {
+            return; // its first entry's value is empty: no line
+        }
+        const String old = Strings->Strings(it->second);
+        // As a write by name would: a sorted list refuses the rewrite with its EListError.
+        Strings->Put(it->second, String(name) + old.substr(old.find('=')));
+    });
+    update.Close();
 }
 
 void TXoLanguageFile::EraseSection(const String& Section) {

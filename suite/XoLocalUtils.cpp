@@ -64,33 +64,6 @@ private:
     bool FAfterControl = false;
 };
 
-// Holds a target's update bracket open. Close() ends it on the way out of a successful change,
-// where an error of EndUpdate (a change handler that raises) must reach the caller; when an error
-// interrupts the change, the destructor ends it and the first error is the one reported.
-template <class T>
-class TUpdateBracket {
-public:
-    explicit TUpdateBracket(T& target) : FTarget(&target) { target.BeginUpdate(); }
-    TUpdateBracket(const TUpdateBracket&) = delete;
-    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-    ~TUpdateBracket() {
-        if (FTarget != nullptr) {
-            try {
-                FTarget->EndUpdate();
-            } catch (...) { // the interrupting error is the one to report
-            }
-        }
-    }
-
-    void Close() {
-        T* target = std::exchange(FTarget, nullptr);
-        target->EndUpdate();
-    }
-
-private:
-    T* FTarget;
-};
-
 // The comma text of count captions, caption(i) for i from 0.
 template <class F>
 String CaptionsText(int count, F caption) {
@@ -186,11 +159,17 @@ String GetEncodedString(std::string_view value, char quoteChar, char escapeChar)
 }
 
 String GetDecodedString(std::string_view value, char quoteChar, char escapeChar) {
-    if (value.size() < 2 || value.front() != quoteChar) {
-        return String(value);
-    }
     String result;
-    result.reserve(value.size());
+    AppendDecodedString(result, value, quoteChar, escapeChar);
+    return result;
+}
+
+void AppendDecodedString(String& result, std::string_view value, char quoteChar, char escapeChar) {
+    if (value.size() < 2 || value.front() != quoteChar) {
+        result.append(value);
+        return;
+    }
+    result.reserve(result.size() + value.size());
     size_t i = 0;
     while (true) {
         i = ReadQuotedRun(value, i, quoteChar, result);
@@ -209,7 +188,6 @@ String GetDecodedString(std::string_view value, char quoteChar, char escapeChar)
         }
         i = next;
     }
-    return result;
 }
 
 String ExtractQuotedString(std::string_view value, char quoteChar) {

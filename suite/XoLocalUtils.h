@@ -47,6 +47,8 @@ String GetEncodedString(std::string_view value, char quoteChar, char escapeChar)
 //   escapeChar into codes; each decimal code (sign allowed, 32-bit range) gives the character of
 //   its low eight bits (#321 gives A), any other code (empty, letters, blanks) gives nothing.
 String GetDecodedString(std::string_view value, char quoteChar, char escapeChar);
+// Appends GetDecodedString(value, quoteChar, escapeChar) to `result`.
+void AppendDecodedString(String& result, std::string_view value, char quoteChar, char escapeChar);
 
 // The text of the quoted run at the start of value: the characters up to the first quoteChar not
 // doubled, doubled quotes reduced to one, whatever follows the closing quote ignored; a run without

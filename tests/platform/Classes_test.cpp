@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,19 @@ class TFailingProbe : public TProbe {
     }
 };
 
+// Logs every insertion and removal it is told of.
+class TInsertProbe : public TProbe {
+    XO_CLASS(TInsertProbe, TProbe)
+    using TProbe::TProbe;
+    void Notification(TComponent* component, TOperation operation) override {
+        inherited::Notification(component, operation);
+        FLog->push_back(FLabel + (operation == opInsert ? " told of insert of " : " told of removal of ") +
+                        component->ClassName());
+    }
+};
+
 XO_PUBLISH(TProbe) {}
+XO_PUBLISH(TInsertProbe) {}
 XO_PUBLISH(TDerivedProbe) {}
 XO_PUBLISH(TFailingProbe) {}
 
@@ -262,6 +275,28 @@ TEST(FreeNotification, RemovingFromTheOwnerTellsTheOwnedWithoutDestroying) {
     EXPECT_EQ(source->Owner(), nullptr);
     EXPECT_EQ(form->FindComponent("Source"), nullptr);
     EXPECT_EQ(form->ComponentCount(), 1);
+}
+
+// Only the owner hears of an insertion, so that building a form stays linear; a removal still
+// reaches everything the owner holds.
+TEST(FreeNotification, AnInsertionReachesTheOwnerAloneARemovalEveryOwnedComponent) {
+    std::vector<std::string> log;
+    TOwned<TInsertProbe> form(Create<TInsertProbe>(nullptr, &log, "Form"));
+    Create<TInsertProbe>(form.get(), &log, "Sibling");
+    Create<TProbe>(form.get(), &log, "Plain");
+    auto* moved = Create<TProbe>(nullptr, &log, "Moved");
+    form->InsertComponent(moved);
+    // (A component joins its owner while its base is being built, so its class is TComponent.)
+    EXPECT_THAT(log, ElementsAre("Form constructed", "Form told of insert of TComponent",
+                                 "Sibling constructed", "Form told of insert of TComponent",
+                                 "Plain constructed", "Moved constructed",
+                                 "Form told of insert of TProbe"));
+
+    log.clear();
+    form->RemoveComponent(moved);
+    TOwned<TProbe> orphan(moved);
+    EXPECT_THAT(log, ElementsAre("Sibling told of removal of TProbe",
+                                 "Form told of removal of TProbe"));
 }
 
 TEST(ComponentState, DesigningReachesOwnedComponentsAndLaterOnes) {

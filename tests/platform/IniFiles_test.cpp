@@ -1,8 +1,10 @@
 #include "platform/IniFiles.h"
+#include "support/TestFileSystems.h"
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/resource.h>
@@ -63,10 +65,6 @@ protected:
 
     fs::path FDir;
 };
-
-bool RunningAsRoot() {
-    return geteuid() == 0;
-}
 
 // --- Reading, then writing back ------------------------------------------------------------------
 
@@ -268,6 +266,73 @@ TEST(IniFileEdit, SetTextAndClearForgetTheOldContent) {
     EXPECT_EQ(ini.Text(), "");
 }
 
+// Replaced texts and erased sections are dropped from memory now and then; what remains must read
+// and write exactly as before, repeated names and sections included.
+TEST(IniFileEdit, LongRunsOfRewritesAndErasuresKeepTheContent) {
+    TMemIniFile ini("");
+    ini.SetText("[dup]\r\nk=first\r\nK=repeat\r\nno equals\r\n[keep]\r\nx=1\r\n[DUP]\r\nk=second\r\n");
+    for (int i = 0; i < 5000; ++i) {
+        ini.WriteString("keep", "x", Format("value %d", i));
+        ini.WriteString("keep", Format("n%d", i % 7), Format("%d", i));
+    }
+    for (int i = 0; i < 300; ++i) {
+        ini.WriteString("scratch", "a", "1");
+        ini.WriteString("scratch", "b", "2");
+        ini.EraseSection("SCRATCH");
+    }
+    EXPECT_EQ(ini.ReadString("keep", "X", ""), "value 4999");
+    EXPECT_EQ(ini.ReadString("dup", "k", ""), "first");
+    EXPECT_EQ(ini.Text(), "[dup]\r\nk=first\r\nK=repeat\r\nno equals\r\n\r\n"
+                          "[keep]\r\nx=value 4999\r\nn0=4998\r\nn1=4999\r\nn2=4993\r\n"
+                          "n3=4994\r\nn4=4995\r\nn5=4996\r\nn6=4997\r\n\r\n"
+                          "[DUP]\r\nk=second\r\n\r\n");
+    ini.EraseSection("dup");
+    EXPECT_EQ(ini.ReadString("Dup", "K", ""), "second");
+}
+
+// --- Update brackets of the lists filled -----------------------------------------------------------
+
+String ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "<nothing raised>";
+}
+
+// The list's change handler runs when the bracket closes. When it raises, its error reaches the
+// caller; when filling fails first, that first error does. Neither ends the program, and the
+// bracket is closed either way.
+TEST(IniFileSectionLists, AChangeHandlerThatRaisesReachesTheCallerAfterTheFirstError) {
+    TMemIniFile ini("");
+    ini.SetText("[s]\r\nk=1\r\nK=2\r\n");
+    struct TCase {
+        const char* Name;
+        std::function<void(TStrings*)> Read;
+        const char* ErrorWhenSortedWithoutDuplicates;
+    };
+    const TCase cases[] = {
+        {"ReadSection", [&](TStrings* list) { ini.ReadSection("s", list); },
+         "String list does not allow duplicates"},
+        {"ReadSectionValues", [&](TStrings* list) { ini.ReadSectionValues("s", list); },
+         "handler failed"},
+        {"ReadSections", [&](TStrings* list) { ini.ReadSections(list); }, "handler failed"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (bool sorted : {false, true}) {
+            TStringList list;
+            list.SetSorted(sorted);
+            list.SetDuplicates(dupError);
+            list.OnChange = [](TObject*) { throw Exception("handler failed"); };
+            EXPECT_EQ(ErrorOf([&] { c.Read(&list); }),
+                      sorted ? c.ErrorWhenSortedWithoutDuplicates : "handler failed");
+            EXPECT_EQ(list.UpdateCount(), 0);
+        }
+    }
+}
+
 // --- Files ---------------------------------------------------------------------------------------
 
 TEST_F(IniFileTest, ANewFileIsCreatedOnlyByUpdateFile) {
@@ -330,10 +395,10 @@ TEST_F(IniFileTest, ADirectoryCannotBeOpened) {
     }
 }
 
+// The file system in place honours permission bits as for an ordinary user, root included.
 TEST_F(IniFileTest, AFileWithoutReadAccessCannotBeOpened) {
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "root reads a file whatever its permission bits";
-    }
+    test::TOrdinaryUserFileSystem ordinaryUser;
+    test::TUseFileSystem use(ordinaryUser);
     String path = PathOf("secret.lng");
     WriteBytes(path, "[s]\r\nk=v\r\n");
     fs::permissions(path, fs::perms::none);
@@ -377,9 +442,8 @@ TEST_F(IniFileTest, WritingUnderARegularFileFailsAndLeavesItAlone) {
 }
 
 TEST_F(IniFileTest, WritingIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "root writes into a folder whatever its permission bits";
-    }
+    test::TOrdinaryUserFileSystem ordinaryUser;
+    test::TUseFileSystem use(ordinaryUser);
     fs::create_directory(FDir / "ro");
     String path = (FDir / "ro" / "x.lng").string();
     WriteBytes(path, "[old]\r\nk=1\r\n");

@@ -277,3 +277,65 @@ TEST(ListBoxSelection, SortedListMovesARewrittenLine) {
     EXPECT_EQ(list->Items()->CommaText(), "b,d,e");
     EXPECT_EQ(list->ItemIndex(), 1); // still on "d"
 }
+
+// A whole item list rewritten inside one bracket (as localizing does) on a sorted list box or
+// combo box: every new line arrives, equal lines included, the list is sorted once, one change is
+// reported, and the selection keeps its position.
+TEST(SortedItems, RewriteInABracketSortsOnceAndKeepsEveryLine) {
+    struct TCase {
+        const char* Name;
+        std::function<TControl*(TComponent*)> Make;
+        std::function<TStrings*(TControl*)> Items;
+        std::function<void(TControl*, int)> Select;
+        std::function<int(TControl*)> Selected;
+    };
+    const TCase cases[] = {
+        {"list box", [](TComponent* o) -> TControl* { return Create<TListBox>(o); },
+         [](TControl* c) -> TStrings* { return static_cast<TListBox*>(c)->Items(); },
+         [](TControl* c, int i) { static_cast<TListBox*>(c)->SetItemIndex(i); },
+         [](TControl* c) { return static_cast<TListBox*>(c)->ItemIndex(); }},
+        {"combo box", [](TComponent* o) -> TControl* {
+             auto* combo = Create<TComboBox>(o);
+             combo->SetStyle(csDropDownList);
+             return combo;
+         },
+         [](TControl* c) -> TStrings* { return static_cast<TComboBox*>(c)->Items(); },
+         [](TControl* c, int i) { static_cast<TComboBox*>(c)->SetItemIndex(i); },
+         [](TControl* c) { return static_cast<TComboBox*>(c)->ItemIndex(); }},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TOwned<TForm> form(Create<TForm>(nullptr));
+        TControl* control = test.Make(form.get());
+        TStrings* items = test.Items(control);
+        Fill(*items, {"Cherry", "Apple", "Banana"});
+        if (auto* list = dynamic_cast<TListBox*>(control)) {
+            list->SetSorted(true);
+        } else {
+            static_cast<TComboBox*>(control)->SetSorted(true);
+        }
+        ASSERT_EQ(items->CommaText(), "Apple,Banana,Cherry");
+        test.Select(control, 1);
+        int changes = 0;
+        static_cast<TStringList*>(items)->OnChange = [&](TObject*) { ++changes; };
+
+        // "Banana" becomes "Apple", equal to the line before it; a fourth line joins.
+        items->BeginUpdate();
+        items->SetStrings(0, "Zitrone");
+        items->SetStrings(1, "Apple");
+        items->SetStrings(2, "Kirsche");
+        items->Add("Apfel");
+        items->EndUpdate();
+
+        EXPECT_EQ(items->CommaText(), "Apfel,Apple,Kirsche,Zitrone");
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(test.Selected(control), 1);
+        EXPECT_TRUE(static_cast<TStringList*>(items)->Sorted());
+        if (auto* combo = dynamic_cast<TComboBox*>(control)) {
+            EXPECT_EQ(combo->Text(), "Apple"); // the text follows the line at the position
+        }
+        // Sorted from here on: an addition goes to its place again.
+        items->Add("Birne");
+        EXPECT_EQ(items->CommaText(), "Apfel,Apple,Birne,Kirsche,Zitrone");
+    }
+}

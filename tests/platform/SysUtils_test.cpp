@@ -1,6 +1,11 @@
 #include "platform/SysUtils.h"
+#include "support/TestFileSystems.h"
+#include "support/TestText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +264,7 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return String(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    static String Utf16(const String& text, bool bigEndian) { return test::Utf16(text, bigEndian); }
     // Names in a folder: shows that no temporary file stays behind.
     static std::set<String> Entries(const fs::path& folder) {
         std::set<String> names;
@@ -382,11 +388,10 @@ TEST_F(Files, AtomicWriteThatRunsOutOfSpaceKeepsTheOldFile) {
     EXPECT_EQ(Entries(FDir), std::set<String>{"full.lng"});
 }
 
-// Root ignores permission bits, so a read-only folder stops only other users.
+// A read-only folder stops an ordinary user; the file system in place acts as one, even for root.
 TEST_F(Files, AtomicWriteIntoAReadOnlyFolderFails) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
+    test::TOrdinaryUserFileSystem ordinaryUser;
+    test::TUseFileSystem use(ordinaryUser);
     fs::create_directory(FDir / "ro");
     Put(Path("ro/file.lng"), "kept");
     fs::permissions(FDir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
@@ -394,6 +399,139 @@ TEST_F(Files, AtomicWriteIntoAReadOnlyFolderFails) {
     fs::permissions(FDir / "ro", fs::perms::owner_all);
     EXPECT_EQ(Get(Path("ro/file.lng")), "kept");
     EXPECT_EQ(Entries(FDir / "ro"), std::set<String>{"file.lng"});
+}
+
+// Whichever step of a save fails, and however, the old file stays whole and nothing is left over.
+TEST_F(Files, AtomicWriteFailingAtAnyStepKeepsTheOldFile) {
+    for (test::TSaveStep step : test::kEverySaveStep) {
+        for (int error : {EIO, ENOSPC}) {
+            SCOPED_TRACE(testing::Message() << test::NameOf(step) << " fails with " << error);
+            Put(Path("file.lng"), "old content");
+            test::TFaultFileSystem faulty(step, error);
+            {
+                test::TUseFileSystem use(faulty);
+                ExpectCreateError(Path("file.lng"), String(100000, 'n'));
+                EXPECT_EQ(faulty.Faults(), 1);
+                WriteFileAtomic(Path("file.lng"), "new content"); // the fault struck once
+            }
+            EXPECT_EQ(Get(Path("file.lng")), "new content");
+            EXPECT_EQ(Entries(FDir), std::set<String>{"file.lng"});
+        }
+    }
+}
+
+// The temporary file's name is short, so a name near the limit of 255 bytes can be saved.
+TEST_F(Files, AtomicWriteSavesANameNearTheLengthLimit) {
+    const String name = Path(String(250, 'n') + ".lng");
+    WriteFileAtomic(name, "first");
+    WriteFileAtomic(name, "second");
+    EXPECT_EQ(Get(name), "second");
+    EXPECT_EQ(Entries(FDir), std::set<String>{String(250, 'n') + ".lng"});
+}
+
+// A link to a file that does not exist yet stays a link; the file comes into being at its target.
+TEST_F(Files, AtomicWriteThroughADanglingLinkCreatesItsTarget) {
+    fs::create_directory(FDir / "real");
+    fs::create_symlink("real/relative.lng", Path("relative.lng"));
+    fs::create_symlink(Path("real/absolute.lng"), Path("absolute.lng"));
+    fs::create_symlink("relative.lng", Path("chained.lng")); // a link to the first link
+    for (const char* name : {"relative.lng", "absolute.lng"}) {
+        SCOPED_TRACE(name);
+        WriteFileAtomic(Path(name), name);
+        EXPECT_TRUE(fs::is_symlink(Path(name)));
+        EXPECT_EQ(Get(Path(String("real/") + name)), name);
+    }
+    WriteFileAtomic(Path("chained.lng"), "through two links");
+    EXPECT_TRUE(fs::is_symlink(Path("chained.lng")));
+    EXPECT_TRUE(fs::is_symlink(Path("relative.lng")));
+    EXPECT_EQ(Get(Path("real/relative.lng")), "through two links");
+    EXPECT_EQ(Entries(FDir / "real"), (std::set<String>{"absolute.lng", "relative.lng"}));
+}
+
+TEST_F(Files, AtomicWriteRefusesALinkThatLeadsInACircle) {
+    fs::create_symlink("b.lng", Path("a.lng"));
+    fs::create_symlink("a.lng", Path("b.lng"));
+    ExpectCreateError(Path("a.lng"), "data");
+    EXPECT_EQ(Entries(FDir), (std::set<String>{"a.lng", "b.lng"}));
+}
+
+// Only regular files are read: a FIFO would wait for a writer forever and a device would be read
+// without end. Run apart, so that a read that waits ends the run (through the alarm) instead of the
+// whole test program.
+TEST_F(Files, ReadRefusesWhatIsNotARegularFileWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(Path("fifo.lng").c_str(), 0600), 0);
+    fs::create_symlink("fifo.lng", Path("link-to-fifo.lng"));
+    const std::vector<String> names = {Path("fifo.lng"), Path("link-to-fifo.lng"), "/dev/null",
+                                       "/dev/zero"};
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            for (const String& name : names) {
+                try {
+                    String bytes = ReadFileBytes(name);
+                    std::fprintf(stderr, "read %zu bytes from %s\n", bytes.size(), name.c_str());
+                    std::_Exit(1);
+                } catch (const EFOpenError& e) {
+                    if (e.Message() != "Cannot open file " + name) {
+                        std::fprintf(stderr, "%s\n", e.Message().c_str());
+                        std::_Exit(1);
+                    }
+                }
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(FileExists(Path("missing")));
+}
+
+// Text saved as UTF-16 with a byte-order mark (as some editors do) reads as UTF-8.
+TEST_F(Files, ReadConvertsUtf16WithAByteOrderMarkToUtf8) {
+    const String text = "[fmMain]\r\nlaTitle.Caption='Привет, 世界 \xF0\x9F\x98\x80'\r\n";
+    struct Case {
+        const char* name;
+        String bom;
+        bool bigEndian;
+    };
+    for (const Case& c : {Case{"le.lng", "\xFF\xFE", false}, Case{"be.lng", "\xFE\xFF", true}}) {
+        SCOPED_TRACE(c.name);
+        Put(Path(c.name), c.bom + Utf16(text, c.bigEndian));
+        EXPECT_EQ(ReadFileBytes(Path(c.name)), text);
+    }
+    // UTF-8 and 8-bit text, and binary data, are read byte for byte.
+    const String latin1 = "[s]\r\nk=caf\xE9\r\n";
+    Put(Path("latin1.lng"), latin1);
+    EXPECT_EQ(ReadFileBytes(Path("latin1.lng")), latin1);
+    Put(Path("icon.ico"), String("\xFF\xFE\x01\x00", 4));
+    EXPECT_EQ(ReadBinaryFile(Path("icon.ico")), String("\xFF\xFE\x01\x00", 4));
+}
+
+TEST_F(Files, ReadRaisesForTextItCannotRead) {
+    const String le = Utf16("[s]\r\nk=v\r\n", false);
+    const String be = Utf16("[s]\r\nk=v\r\n", true);
+    struct Case {
+        const char* name;
+        String bytes;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"utf32le.lng", String("\xFF\xFE\0\0[\0\0\0", 8), "UTF-32 text is not supported"},
+        {"utf32be.lng", String("\0\0\xFE\xFF\0\0\0[", 8), "UTF-32 text is not supported"},
+        {"odd.lng", "\xFF\xFE" + le + "x", "the UTF-16 text is malformed"},
+        {"surrogate.lng", "\xFF\xFE" + le + String("\x00\xD8", 2),
+         "the UTF-16 text is malformed"},
+        {"nobomle.lng", le, "UTF-16 text needs a byte-order mark"},
+        {"nobombe.lng", be, "UTF-16 text needs a byte-order mark"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(Path(c.name), c.bytes);
+        try {
+            ReadFileBytes(Path(c.name));
+            ADD_FAILURE() << "read " << c.name;
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot read file " + Path(c.name) + ": " + c.why);
+        }
+    }
 }
 
 } // namespace

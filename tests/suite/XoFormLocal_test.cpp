@@ -916,21 +916,18 @@ TEST_F(Localizing, SaveEmptyAlsoFillsEmptyTexts) {
     EXPECT_EQ(Texts(Form), kDesigned);
 }
 
-// Restoring writes through the same rule as localizing: a text blanked by a language stays blank
-// at the original language unless soSaveEmpty lets writes into empty texts.
-TEST_F(Localizing, AnEmptyValueBlanksATextThatOnlySaveEmptyRestores) {
-    Apply({"Button1.Hint="});
-    EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "");
-    Source->SetActiveLanguage(-1);
-    EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "");
-    EXPECT_EQ(L->Originals()->Count(), 0);
-
-    L->SetSaveOptions(XoSaveOptionSet({soSaveEmpty}));
-    Find<TButton>(Form, "Button1")->SetHint("Confirm");
-    Apply({"Button1.Hint="});
-    EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "");
-    Source->SetActiveLanguage(-1);
-    EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "Confirm");
+// A section line with an empty value blanks a text; the original language brings it back, with or
+// without soSaveEmpty (restoring writes a buffered text whatever the property holds).
+TEST_F(Localizing, AnEmptyValueBlanksATextThatTheOriginalLanguageRestores) {
+    for (TXoSaveOptions options : {TXoSaveOptions(0), XoSaveOptionSet({soSaveEmpty})}) {
+        L->SetSaveOptions(options);
+        Apply({"Button1.Hint=", "Caption="});
+        EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "");
+        EXPECT_EQ(Form->Caption(), "");
+        Source->SetActiveLanguage(-1);
+        EXPECT_EQ(Texts(Form), kDesigned) << int(options);
+        EXPECT_EQ(L->Originals()->Count(), 0);
+    }
 }
 
 TEST_F(Localizing, ExcludedPathsKeepTheirTexts) {
@@ -1229,4 +1226,94 @@ TEST_F(FormLocalizer, LocalizerIsWrittenAndReadBackWithItsConfiguration) {
 }
 
 } // namespace
+// --- lists kept sorted by their control, and writes that fail ---------------------------------------
+
+constexpr const char* kSortedForm = R"(object Form1: TForm
+  Caption = 'Fruit'
+  object ListBox1: TListBox
+    Items.Strings = ('Cherry' 'Apple' 'Banana')
+    Sorted = True
+  end
+  object Combo1: TComboBox
+    Style = csDropDownList
+    Items.Strings = ('Cherry' 'Apple' 'Banana')
+    Sorted = True
+  end
+  object Localizer: TXoFormLocalizer
+    PropNames.Strings = ('Caption' 'Hint' 'Items')
+  end
+end
+)";
+
+// Through two languages and back: each translation arrives whole and sorted (a translated item
+// equal to another item included), the selection keeps its position, and the original language
+// gives back the designed items.
+TEST_F(FormLocalizer, SortedListsTakeTranslationsAndGiveBackTheirItems) {
+    TForm* form = Load(kSortedForm);
+    auto* list = Find<TListBox>(form, "ListBox1");
+    auto* combo = Find<TComboBox>(form, "Combo1");
+    ASSERT_EQ(list->Items()->CommaText(), "Apple,Banana,Cherry");
+    list->SetItemIndex(2);
+    combo->SetItemIndex(1);
+    Source->SetActiveLanguage(-1);
+    LocalizerOf(form)->SetSource(Source.get());
+
+    // In English "Banana" reads as "Apple" (equal to another item); German names them all anew.
+    Store.Set("A", "Form1", {"ListBox1.Items=Apple,Apple,Cherry", "Combo1.Items=Apple,Apple,Cherry"});
+    Store.Set("B", "Form1", {"ListBox1.Items=Kirsche,Apfel,Banane",
+                             "Combo1.Items=Kirsche,Apfel,Banane"});
+    struct TStep {
+        int Language;
+        const char* Items;
+    };
+    for (const TStep& step : {TStep{0, "Apple,Apple,Cherry"}, TStep{1, "Apfel,Banane,Kirsche"},
+                              TStep{-1, "Apple,Banana,Cherry"}}) {
+        SCOPED_TRACE(step.Language);
+        Source->SetActiveLanguage(step.Language);
+        EXPECT_EQ(list->Items()->CommaText(), step.Items);
+        EXPECT_EQ(combo->Items()->CommaText(), step.Items);
+        EXPECT_EQ(list->ItemIndex(), 2);
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        EXPECT_EQ(combo->Text(), combo->Items()->Get(1));
+    }
+    EXPECT_TRUE(list->Sorted());
+    EXPECT_EQ(LocalizerOf(form)->Originals()->Count(), 0);
+}
+
+// One property refuses its write (a handler of its list raises): it keeps its text, everything
+// else of that form and the other form is localized, the changed notice goes out, and then the
+// error names the property. The original language restores everything.
+TEST_F(FormLocalizer, AFailingWriteDoesNotStopTheSwitch) {
+    TForm* first = Load(kSortedForm);
+    TForm* second = Load(kMainForm);
+    second->SetName("Form2");
+    for (TForm* form : {first, second}) {
+        LocalizerOf(form)->SetSource(Source.get());
+    }
+    Source->SetActiveLanguage(-1);
+    auto* locked = static_cast<TStringList*>(Find<TComboBox>(first, "Combo1")->Items());
+    locked->OnChanging = [](TObject*) { throw Exception("the list is locked"); };
+    Store.Set("A", "Form1", {"Caption=Obst", "Combo1.Items=Kirsche,Apfel,Banane",
+                             "ListBox1.Items=Kirsche,Apfel,Banane"});
+    Store.Set("A", "Form2", {"Caption=Haupt", "Button1.Caption=Gut"});
+    Store.TakeLog();
+
+    EXPECT_EQ(MessageOf([&] { Source->SetActiveLanguage(0); }),
+              "Cannot localize Combo1.Items: the list is locked");
+    EXPECT_EQ(Source->ActiveLanguage(), 0);
+    EXPECT_NE(Store.TakeLog().find("Changed"), String::npos);
+    EXPECT_EQ(Find<TComboBox>(first, "Combo1")->Items()->CommaText(), "Apple,Banana,Cherry");
+    EXPECT_EQ(Find<TListBox>(first, "ListBox1")->Items()->CommaText(), "Apfel,Banane,Kirsche");
+    EXPECT_EQ(first->Caption(), "Obst");
+    EXPECT_EQ(second->Caption(), "Haupt");
+    EXPECT_EQ(Find<TButton>(second, "Button1")->Caption(), "Gut");
+
+    locked->OnChanging = nullptr;
+    Source->SetActiveLanguage(-1);
+    EXPECT_EQ(first->Caption(), "Fruit");
+    EXPECT_EQ(Find<TListBox>(first, "ListBox1")->Items()->CommaText(), "Apple,Banana,Cherry");
+    EXPECT_EQ(second->Caption(), "Main");
+    EXPECT_EQ(Find<TButton>(second, "Button1")->Caption(), "OK");
+}
+
 } // namespace xo

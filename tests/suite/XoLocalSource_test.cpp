@@ -5,9 +5,13 @@
 #include "suite/XoLocalSource.h"
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
+#include "support/TestFileSystems.h"
+#include "support/TestText.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -67,41 +71,6 @@ unsigned ModeOf(const fs::path& path) {
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
 }
-
-// Root passes every permission check, so a fault that rests on permission bits is shown under the
-// identity of an ordinary user: while this lives, the process acts on files as user "nobody", to
-// whom the test's folder is handed first. Outside root nothing changes.
-class TAsOrdinaryUser {
-public:
-    explicit TAsOrdinaryUser(const fs::path& folder) {
-        if (::geteuid() != 0) {
-            FActive = true;
-            return;
-        }
-        constexpr uid_t kNobody = 65534;
-        bool handed = ::chown(folder.c_str(), kNobody, kNobody) == 0;
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            handed = handed && ::lchown(entry.path().c_str(), kNobody, kNobody) == 0;
-        }
-        FSwitched = handed && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-        FActive = FSwitched;
-    }
-    ~TAsOrdinaryUser() {
-        if (FSwitched) {
-            (void)!::seteuid(0);
-            (void)!::setegid(0);
-        }
-    }
-    TAsOrdinaryUser(const TAsOrdinaryUser&) = delete;
-    TAsOrdinaryUser& operator=(const TAsOrdinaryUser&) = delete;
-
-    // False when root could not take another identity here.
-    bool Active() const { return FActive; }
-
-private:
-    bool FActive = false;
-    bool FSwitched = false;
-};
 
 // A folder of its own per test, the current directory while the test runs (names in Languages are
 // relative to it), and a language source without owner over three languages in it.
@@ -345,6 +314,28 @@ TEST(LanguageFileSection, LoadingGivesWhatWritingEachNameWouldGive) {
     EXPECT_EQ(Lines(plain), Lines(list));
 }
 
+// The list's change handler runs when loading closes its update bracket: its error reaches the
+// caller, unless loading failed first (a sorted list refusing to respell a repeated name), whose
+// error then does. Neither ends the program.
+TEST(LanguageFileSection, AChangeHandlerThatRaisesReachesTheCallerAfterTheFirstError) {
+    TXoLanguageFile file("");
+    file.SetText("[fmMain]\r\na.Caption=\"A\"\r\nA.CAPTION=\"again\"\r\n");
+    for (bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted ? "sorted" : "plain");
+        TStringList list;
+        list.SetSorted(sorted);
+        list.OnChange = [](TObject*) { throw Exception("handler failed"); };
+        const String error = MessageOf<Exception>([&] { file.ReadSectionValues("fmMain", &list); });
+        if (sorted) {
+            EXPECT_EQ(error, MessageOf<EListError>([&] { list.Put(0, "A.CAPTION=A"); }));
+        } else {
+            EXPECT_EQ(error, "handler failed");
+            EXPECT_EQ(Lines(list), TLines{"A.CAPTION=A"});
+        }
+        EXPECT_EQ(list.UpdateCount(), 0);
+    }
+}
+
 TEST_F(LanguageFiles, LoadingReplacesTheCallersLinesAndSkipsEmptyValues) {
     WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", R"(a.Caption="")", R"(b.Caption="B")"}));
     Open(0);
@@ -527,6 +518,38 @@ TEST_F(LanguageFiles, AssignCopiesTheSettingsButNoFile) {
     EXPECT_EQ(copy->Languages()->Count(), 0);
 }
 
+// Assigned from a source at the original language, a source with a language open releases its
+// file: nothing it reads or writes afterwards reaches the old language's file.
+TEST_F(LanguageFiles, AssignFromAnotherIndexReleasesTheOpenFile) {
+    WriteBytes(FileOfLanguage(1), FileOf({"[fmMain]", "a=1"}));
+    const String before = ReadBytes(FileOfLanguage(1));
+    Open(1);
+    ASSERT_EQ(Source->LoadString("a", "none"), "1");
+
+    auto original = MakeOwned<TXoLanguageSource>(nullptr);
+    original->Languages()->Assign(Source->Languages());
+    Source->Assign(original.get());
+    EXPECT_EQ(Source->ActiveLanguage(), -1);
+    EXPECT_EQ(Source->ActiveFile(), nullptr);
+    Source->SetFormSection("fmMain");
+    EXPECT_EQ(Source->LoadString("a", "none"), "none");
+    Source->SaveString("a", "2");
+    Source->SaveString("b", "3");
+    TStringList lines;
+    lines.Add("c=4");
+    Source->SaveStrings(&lines);
+    Source->Clear();
+    EXPECT_EQ(ReadBytes(FileOfLanguage(1)), before);
+
+    // At the same index the open language stays open.
+    Open(1);
+    auto same = MakeOwned<TXoLanguageSource>(nullptr);
+    same->Languages()->Assign(Source->Languages());
+    same->SetActiveLanguage(1);
+    Source->Assign(same.get());
+    EXPECT_NE(Source->ActiveFile(), nullptr);
+}
+
 TEST(LanguageSourceClass, TravelsThroughFormFilesWithItsDefaults) {
     RegisterControlClasses();
     RegisterXoLocalClasses();
@@ -631,10 +654,9 @@ TEST_F(LanguageFiles, AFailedWriteOfAReadOnlyFileKeepsItAndItsPermissions) {
 TEST_F(LanguageFiles, AFailedWriteIntoAReadOnlyFolderKeepsTheOldFileAndTheChanges) {
     const String old = FileOf({"[fmMain]", R"(a="1")", ""});
     WriteBytes(FileOfLanguage(0), old);
-    TAsOrdinaryUser user(Dir);
-    if (!user.Active()) {
-        GTEST_SKIP() << "root cannot act as an ordinary user here";
-    }
+    // Permission bits stop the save as they stop an ordinary user, whoever runs the test.
+    test::TOrdinaryUserFileSystem ordinaryUser;
+    test::TUseFileSystem use(ordinaryUser);
     Open(0);
     fs::permissions(Dir / "Languages", static_cast<fs::perms>(0555));
     ExpectCreateErrorKeeping(FileOfLanguage(0), "Languages\\dutch.lng",
@@ -664,6 +686,102 @@ TEST_F(LanguageFiles, AFailedWriteIntoAReadOnlyFolderKeepsTheOldFileAndTheChange
               FileOf({"[fmMain]", R"(a="1")", R"(b="3")", R"(d="5")", ""}));
 }
 
+// --- Faults at every step of a save --------------------------------------------------------------
+
+// One saver of language files: a language source, or a TMemIniFile of its own.
+struct TSaver {
+    const char* Name;
+    String FileName;                                                     // as the error names it
+    std::function<void(const String& name, const String& value)> Change; // changes and saves
+    std::function<String(const String& name)> Read;                      // from memory
+    std::function<void()> Save;                                          // saves the memory again
+};
+
+// For every step of a save that fails, one row; for every row: the error reaches the caller with
+// its message, the old file stays byte for byte, no temporary file is left, the change stays in
+// memory, and the next successful save writes it.
+TEST_F(LanguageFiles, ASaveFailingAtAnyStepLosesNothing) {
+    const String old = FileOf({"[fmMain]", R"(a="1")", ""});
+    WriteBytes(FileOfLanguage(0), old);
+    WriteBytes(FileOfLanguage(1), old);
+    Open(0);
+    TMemIniFile ini(FileOfLanguage(1).string());
+    const std::vector<TSaver> savers = {
+        {"language source", "Languages\\dutch.lng",
+         [&](const String& name, const String& value) { Source->SaveString(name, value); },
+         [&](const String& name) { return Source->LoadString(name, "<none>"); },
+         [&] { Source->SaveString("a", "1"); }},
+        {"TMemIniFile", FileOfLanguage(1).string(),
+         [&](const String& name, const String& value) {
+             ini.WriteString("fmMain", name, GetEncodedString(value, '"', '#'));
+             ini.UpdateFile();
+         },
+         [&](const String& name) {
+             return GetDecodedString(ini.ReadString("fmMain", name, ""), '"', '#');
+         },
+         [&] { ini.UpdateFile(); }},
+    };
+    const fs::path files[] = {FileOfLanguage(0), FileOfLanguage(1)};
+    for (test::TSaveStep step : test::kEverySaveStep) {
+        for (size_t i = 0; i < savers.size(); ++i) {
+            const TSaver& saver = savers[i];
+            SCOPED_TRACE(testing::Message()
+                         << saver.Name << ", " << test::NameOf(step) << " fails");
+            const String before = ReadBytes(files[i]);
+            const String name = String("k_") + test::NameOf(step);
+            test::TFaultFileSystem faulty(step, ENOSPC);
+            {
+                test::TUseFileSystem use(faulty);
+                EXPECT_EQ(MessageOf<EFCreateError>([&] { saver.Change(name, "changed"); }),
+                          "Cannot create file " + saver.FileName);
+                EXPECT_EQ(faulty.Faults(), 1);
+                EXPECT_EQ(ReadBytes(files[i]), before);
+                EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "Languages"),
+                                        fs::directory_iterator()),
+                          2)
+                    << "a temporary file was left";
+                EXPECT_EQ(saver.Read(name), "changed");
+                saver.Save();
+            }
+            TMemIniFile written(files[i].string());
+            EXPECT_EQ(written.ReadString("fmMain", name, ""), R"("changed")");
+            EXPECT_EQ(written.ReadString("fmMain", "a", ""), R"("1")");
+        }
+    }
+}
+
+// A language saved in UTF-16 by an editor keeps every entry when it is changed and saved (as
+// UTF-8, the encoding of every file the suite writes).
+TEST_F(LanguageFiles, AUtf16FileIsReadChangedAndSavedWithoutLosingAnEntry) {
+    const String text =
+        FileOf({"[General Settings]", R"(FontCharSet="RUSSIAN_CHARSET")", "", "[fmMain]",
+                R"(laTitle.Caption="Заголовок")", R"(laNote.Caption="Две"#13#10"строки")", "",
+                "[Additional Strings]", R"(sAppTitle="Пример")", ""});
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index == 0 ? "little-endian" : "big-endian");
+        WriteBytes(FileOfLanguage(index),
+                   String(index == 1 ? "\xFE\xFF" : "\xFF\xFE") + test::Utf16(text, index == 1));
+        Open(index);
+        EXPECT_EQ(LoadSection(),
+                  (TLines{"laTitle.Caption=Заголовок", "laNote.Caption=Две\r\nстроки"}));
+        EXPECT_EQ(Source->ActiveSettings()->FontCharSet(), 204);
+        Source->SaveString("laTitle.Caption", "Новый");
+        EXPECT_EQ(ReadBytes(FileOfLanguage(index)),
+                  FileOf({"[General Settings]", R"(FontCharSet="RUSSIAN_CHARSET")", "", "[fmMain]",
+                          R"(laTitle.Caption="Новый")", R"(laNote.Caption="Две"#13#10"строки")", "",
+                          "[Additional Strings]", R"(sAppTitle="Пример")", ""}));
+    }
+}
+
+TEST_F(LanguageFiles, AFileInAnEncodingThatCannotBeReadRaisesAndIsKept) {
+    const String utf32("\xFF\xFE\0\0[\0\0\0", 8);
+    WriteBytes(FileOfLanguage(0), utf32);
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { Source->SetActiveLanguage(0); }),
+              "Cannot read file Languages\\dutch.lng: UTF-32 text is not supported");
+    EXPECT_EQ(Source->ActiveFile(), nullptr);
+    EXPECT_EQ(ReadBytes(FileOfLanguage(0)), utf32);
+}
+
 TEST_F(LanguageFiles, AnUnreadableFileRaisesAndLeavesNoFileOpen) {
     WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", "a=1"}));
     fs::create_directory(FileOfLanguage(1)); // a folder where the file should be
@@ -677,10 +795,9 @@ TEST_F(LanguageFiles, AnUnreadableFileRaisesAndLeavesNoFileOpen) {
     EXPECT_EQ(Source->ActiveLanguage(), 1);
     EXPECT_EQ(Source->LoadString("a", "none"), "none");
 
-    TAsOrdinaryUser user(Dir);
-    if (!user.Active()) {
-        GTEST_SKIP() << "root cannot act as an ordinary user here";
-    }
+    // Permission bits stop the save as they stop an ordinary user, whoever runs the test.
+    test::TOrdinaryUserFileSystem ordinaryUser;
+    test::TUseFileSystem use(ordinaryUser);
     Open(0);
     EXPECT_EQ(MessageOf<EFOpenError>([&] { Source->SetActiveLanguage(2); }),
               "Cannot open file Languages\\russian.lng");

@@ -340,6 +340,25 @@ TEST_F(UserSource, AssignCopiesAllSixteenHandlers) {
     EXPECT_EQ(Log.Take(), TLines{"OnSaveString(x, y)"});
 }
 
+// Assigned from a source at the original language, a source with a language open closes it
+// through its own handlers first, exactly once: neither the assignment's new handlers nor its
+// destruction close it again.
+TEST_F(UserSource, AssignFromAnotherIndexClosesTheOpenLanguageOnce) {
+    int closed = 0;
+    {
+        TOwned<TXoUserLanguageSource> target(Create<TXoUserLanguageSource>(nullptr));
+        target->Languages()->Add("English=english.lst");
+        target->OnLanguageClose = [&](TObject*) { ++closed; };
+        target->SetActiveLanguage(0);
+        TOwned<TXoUserLanguageSource> other(Create<TXoUserLanguageSource>(nullptr));
+        other->OnLanguageClose = [&](TObject*) { closed += 100; };
+        target->Assign(other.get());
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(target->ActiveLanguage(), -1);
+    }
+    EXPECT_EQ(closed, 1);
+}
+
 TEST(UserSourceAlone, WithoutHandlersFindsNothingStoresNothingAndRaisesNothing) {
     TOwned<TXoUserLanguageSource> source(Create<TXoUserLanguageSource>(nullptr));
     source->Languages()->Add("English=e");

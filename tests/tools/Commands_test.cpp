@@ -1,0 +1,210 @@
+#include "tests/tools/ToolFixture.h"
+#include "tools/xolocal/Commands.h"
+
+#include <gmock/gmock.h>
+
+using namespace xo;
+using namespace xo::xolocal;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+class Commands : public tooltest::ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        // Eight strings in two sections.
+        Write("english.lng", "[fmMain]\r\nCaption=\"Demo\"\r\nmiFile.Caption=\"&File\"\r\n"
+                             "laCount.Caption=\"%d files in %s\"\r\nlaA.Caption=\"A\"\r\n"
+                             "laB.Caption=\"B\"\r\nlaC.Caption=\"OK\"\r\n\r\n"
+                             "[fmAbout]\r\nCaption=\"About\"\r\nbuOK.Caption=\"&OK\"\r\n\r\n");
+        // fmMain: 4 translated (one identical to the base), one empty, one missing, one
+        // obsolete; fmAbout: 1 translated, 1 missing. The settings section does not count.
+        Write("german.lng", "[fmMain]\r\nCaption=\"Demo-Programm\"\r\nmiFile.Caption=\"&Datei\"\r\n"
+                            "laCount.Caption=\"%d Dateien in %s\"\r\nlaC.Caption=\"OK\"\r\n"
+                            "laB.Caption=\"\"\r\nlaGone.Caption=\"Weg\"\r\n\r\n"
+                            "[fmAbout]\r\nCaption=\"Info\"\r\n\r\n"
+                            "[General Settings]\r\nFontCharSet=\"ANSI_CHARSET\"\r\n\r\n");
+    }
+};
+
+TEST_F(Commands, StatsCountsEachLanguageAgainstTheBase) {
+    const TCatalog base = ReadCatalog(Path("english.lng"), TFormat::Lng);
+    const TCatalog german = ReadCatalog(Path("german.lng"), TFormat::Lng);
+    const std::vector<TStatsRow> rows = ComputeStats(base, german, "german", true);
+    ASSERT_EQ(rows.size(), 3u);
+    struct Want {
+        const char* section;
+        size_t base, translated, missing, obsolete, identical;
+        double complete;
+    };
+    const Want want[] = {{"", 8, 5, 3, 1, 1, 62.5}, {"fmMain", 6, 4, 2, 1, 1, 100.0 * 4 / 6},
+                         {"fmAbout", 2, 1, 1, 0, 0, 50.0}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(want[i].section);
+        EXPECT_EQ(rows[i].Section, want[i].section);
+        EXPECT_EQ(rows[i].Base, want[i].base);
+        EXPECT_EQ(rows[i].Translated, want[i].translated);
+        EXPECT_EQ(rows[i].Missing, want[i].missing);
+        EXPECT_EQ(rows[i].Obsolete, want[i].obsolete);
+        EXPECT_EQ(rows[i].Identical, want[i].identical);
+        EXPECT_DOUBLE_EQ(rows[i].Complete, want[i].complete);
+    }
+
+    const auto json = Run({"stats", Path("english.lng"), Path("german.lng"), "--json"});
+    EXPECT_EQ(json.Code, kExitOk);
+    EXPECT_EQ(json.Out, "{\"base\": \"" + Path("english.lng") + "\", \"languages\": [{\"file\": \"" +
+                            Path("german.lng") +
+                            "\", \"base\": 8, \"translated\": 5, \"fuzzy\": 0, \"missing\": 3, "
+                            "\"obsolete\": 1, \"identical\": 1, \"complete\": 62.5}]}\n");
+    const auto table = Run({"stats", Path("english.lng"), Path("german.lng"), "--by-section"});
+    EXPECT_THAT(table.Out, HasSubstr("  fmAbout     2           1      0        1         0  "
+                                     "        0     50.0%\n"));
+}
+
+TEST_F(Commands, StatsFailsUnderTheGivenCompleteness) {
+    struct Case {
+        const char* percent;
+        int code;
+    };
+    for (const Case& c : {Case{"62.5", kExitOk}, Case{"60", kExitOk}, Case{"62.6", kExitFindings},
+                          Case{"100", kExitFindings}}) {
+        SCOPED_TRACE(c.percent);
+        const auto r = Run({"stats", Path("english.lng"), Path("english.lng"), Path("german.lng"),
+                            "--fail-under", c.percent});
+        EXPECT_EQ(r.Code, c.code);
+        EXPECT_EQ(r.Err.empty(), c.code == kExitOk) << r.Err;
+        if (c.code != kExitOk) {
+            EXPECT_THAT(r.Err, HasSubstr("german.lng is 62.5% complete, under"));
+            EXPECT_THAT(r.Err, Not(HasSubstr("english.lng is")));
+        }
+    }
+    EXPECT_EQ(Run({"stats", Path("english.lng"), Path("german.lng"), "--fail-under", "101"}).Code,
+              kExitError);
+}
+
+TEST_F(Commands, DiffShowsWhatChangedPerSectionAndPath) {
+    Write("german2.lng", "[fmMain]\r\nCaption=\"Demo-Programm\"\r\nmiFile.Caption=\"&Datei\"\r\n"
+                         "laCount.Caption=\"%d Dateien\"#13#10\"in %s\"\r\nlaC.Caption=\"OK\"\r\n"
+                         "laB.Caption=\"\"\r\nlaGone.Caption=\"Weg\"\r\n\r\n"
+                         "[fmAbout]\r\nbuOK.Caption=\"&OK\"\r\n\r\n"
+                         "[General Settings]\r\nFontCharSet=\"ANSI_CHARSET\"\r\n\r\n");
+    const auto r = Run({"diff", Path("german.lng"), Path("german2.lng")});
+    EXPECT_EQ(r.Code, kExitFindings);
+    EXPECT_EQ(r.Out, "A: " + Path("german.lng") + "\nB: " + Path("german2.lng") + "\n\n" +
+                         "Change   Section  Path             A                   B\n"
+                         "---------------------------------------------------------------------"
+                         "-----------\n"
+                         "changed  fmMain   laCount.Caption  \"%d Dateien in %s\"  "
+                         "\"%d Dateien\"#13#10\"in %s\"\n"
+                         "removed  fmAbout  Caption          \"Info\"              -\n"
+                         "added    fmAbout  buOK.Caption     -                   \"&OK\"\n"
+                         "3 differences\n");
+    const auto same = Run({"diff", Path("german.lng"), Path("german.lng")});
+    EXPECT_EQ(same.Code, kExitOk);
+    EXPECT_EQ(same.Out, "No differences.\n");
+}
+
+TEST_F(Commands, CheckFindsWhatTheProgramWouldReadWrongly) {
+    struct Case {
+        const char* name;
+        const char* lines; // the fmMain section of a language
+        std::vector<const char*> findings;
+        int code;
+    };
+    const Case cases[] = {
+        {"clean", "Caption=\"Demo\"\r\nmiFile.Caption=\"&Datei\"\r\n", {}, kExitOk},
+        {"unclosed", "Caption=\"Demo\r\n",
+         {":2: error: the value of Caption does not decode: the quoted text is not closed"},
+         kExitFindings},
+        {"bad code", "Caption=\"a\"#x\"b\"\r\n", {":2: error: the value of Caption does not "
+                                                  "decode: #x is not a character code"},
+         kExitFindings},
+        {"twice", "Caption=\"a\"\r\nCAPTION=\"b\"\r\n",
+         {":3: error: CAPTION is given again (first on line 2)"}, kExitFindings},
+        {"placeholders", "laCount.Caption=\"%s Dateien\"\r\n",
+         {":2: error: laCount.Caption has other placeholders than the base text (which has %d "
+          "%s)"},
+         kExitFindings},
+        {"accelerator", "miFile.Caption=\"Datei\"\r\n",
+         {":2: warning: miFile.Caption has 0 accelerators (&), the base text 1"}, kExitOk},
+        // A list written as its comma text without the outer encoding, and one split at blanks.
+        {"list written unencoded", "meNote.Lines=\"Erste Zeile\",\"Zweite Zeile\"\r\n",
+         {":2: error: the value of meNote.Lines does not decode: the text after column 14 is "
+          "ignored",
+          ":2: warning: the list meNote.Lines reads as 2 items (Erste, Zeile); the text as written "
+          "is a list of 2 items, written encoded as \"\"\"Erste Zeile\"\",\"\"Zweite Zeile\"\"\""},
+         kExitFindings},
+        {"list split at blanks", "meNote.Lines=Erste Zeile,Zweite Zeile\r\n",
+         {":2: warning: the list meNote.Lines reads as 4 items (Erste, Zeile, Zweite, Zeile)"},
+         kExitOk},
+        {"list fine", "meNote.Lines=\"\"\"Erste Zeile\"\",\"\"Zweite Zeile\"\"\"\r\n", {}, kExitOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("check.lng", String("[fmMain]\r\n") + c.lines);
+        const auto r = Run({"check", Path("check.lng"), "--base", Path("english.lng")});
+        EXPECT_EQ(r.Code, c.code) << r.Out << r.Err;
+        for (const char* f : c.findings) {
+            EXPECT_THAT(r.Out, HasSubstr(Path("check.lng") + f));
+        }
+        EXPECT_THAT(r.Out, HasSubstr(Format("%d errors, %d warnings\n",
+                                            c.code == kExitOk ? 0 : 1,
+                                            static_cast<int>(c.findings.size()) -
+                                                (c.code == kExitOk ? 0 : 1))));
+    }
+}
+
+TEST_F(Commands, CheckWithFormsNamesPathsAndUnnamedComponents) {
+    Write("Form.xfm", "object fmMain: TForm\n"
+                      "  Caption = 'Demo'\n"
+                      "  object laA: TLabel\n"
+                      "    Caption = 'A'\n"
+                      "  end\n"
+                      "  object TLabel\n"
+                      "    Caption = 'lost'\n"
+                      "  end\n"
+                      "  object meNote: TMemo\n"
+                      "  end\n"
+                      "end\n");
+    Write("check.lng", "[fmMain]\r\nCaption=\"Demo\"\r\nlaA.Caption=\"A\"\r\nlaA.Hint=\"H\"\r\n"
+                       "laZ.Caption=\"Z\"\r\nlaA.Left=\"7\"\r\nmeNote.Lines=\"a b\"\r\n\r\n"
+                       "[Additional Strings]\r\nsAppTitle=\"T\"\r\n\r\n");
+    const auto r = Run({"check", Path("check.lng"), "--forms", Path("Form.xfm"), "--prop-names",
+                        "Caption,Hint,Lines"});
+    EXPECT_EQ(r.Code, kExitFindings);
+    EXPECT_THAT(r.Out, HasSubstr("Form.xfm:6: warning: an unnamed TLabel holds Caption"));
+    EXPECT_THAT(r.Out, HasSubstr("check.lng:5: error: laZ.Caption names no component or "
+                                 "property of the form fmMain"));
+    EXPECT_THAT(r.Out, HasSubstr("check.lng:6: error: laA.Left names no component"));
+    EXPECT_THAT(r.Out, HasSubstr("check.lng:7: warning: the list meNote.Lines reads as 2 items"));
+    EXPECT_THAT(r.Out, HasSubstr("2 errors, 2 warnings"));
+}
+
+TEST_F(Commands, EveryCommandHasHelpAndBadCommandLinesExitWithTwo) {
+    for (const char* command : {"extract", "stats", "diff", "check", "convert"}) {
+        SCOPED_TRACE(command);
+        const auto r = Run({command, "--help"});
+        EXPECT_EQ(r.Code, kExitOk);
+        EXPECT_THAT(r.Out, HasSubstr("Exit codes:"));
+    }
+    EXPECT_EQ(Run({}).Code, kExitError);
+    EXPECT_EQ(Run({"stats", Path("english.lng")}).Code, kExitError);
+    EXPECT_EQ(Run({"diff", "--bogus", "a", "b"}).Code, kExitError);
+    const auto missing = Run({"diff", Path("english.lng"), Path("nothing.lng")});
+    EXPECT_EQ(missing.Code, kExitError);
+    EXPECT_THAT(missing.Err, HasSubstr("Cannot open file " + Path("nothing.lng")));
+}
+
+TEST(CommandPieces, PlaceholdersAndAccelerators) {
+    EXPECT_EQ(Placeholders("%d of %-10.2f, 100%% and %s"),
+              (std::vector<String>{"%d", "%-10.2f", "%s"}));
+    EXPECT_EQ(Accelerators("&File && more"), 1u);
+    EXPECT_EQ(Accelerators("Save &as, &Close"), 2u);
+    EXPECT_EQ(EncodingProblem("plain text"), "");
+    EXPECT_EQ(EncodingProblem("\"a\"#13#10\"b\"#9"), "");
+    EXPECT_EQ(EncodingProblem("\"a\"#300"), "#300 is not a character code (0 to 255)");
+}
+
+} // namespace

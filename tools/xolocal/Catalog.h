@@ -1,0 +1,134 @@
+// The languages xolocal reads and writes: a catalog of strings, each named by its form section and
+// its string name (a property path for a form's texts), and the file formats it travels in.
+//
+//   .lng .ini   language file: the INI file of the language-file source (TXoLanguageSource),
+//               values in the encoded single-line form
+//   .lst        list file: one "Section::Name=<encoded value>" line per string, CR LF line ends,
+//               the store of the event-driven demonstration
+//   .po .pot    GNU gettext PO file (through libgettextpo): msgctxt "Section::Name", msgid the
+//               base text, msgstr the translation; a .pot file leaves every msgstr empty
+//   .xlf .xliff XLIFF 1.2 or 2.0 (through pugixml): a group per section, a unit per string with
+//               the base text as source and the translation as target
+//   .db .sqlite a table of a dataset source: not available yet (EToolError says so); the place
+//               for it is ReadCatalog / WriteCatalog in Catalog.cpp
+//
+// Sections and names match ignoring letter case, as the sources look them up. Setting a string
+// that exists replaces its value in place; a new string goes to the end of its section, a new
+// section after the last one: the order in which a form localizer's Save writes a language file.
+#pragma once
+
+#include "platform/SysUtils.h"
+
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace xo::xolocal {
+
+// Bad input or output: the message names the file and, where known, the line
+// ("german.lng:12: ..."). The commands report it and exit with code 2.
+class EToolError : public Exception {
+public:
+    using Exception::Exception;
+    static EToolError At(const String& file, int line, const String& text);
+};
+
+// One string of a language.
+struct TEntry {
+    String Section;
+    String Name;
+    // The translation: the text a program shows in this language.
+    String Value;
+    // The base text (PO msgid, XLIFF source), when the format or a base language gives one.
+    std::optional<String> Source;
+    // False for a string a translator has not translated yet (empty msgstr, no XLIFF target):
+    // written to a language file it is left out, so the program keeps its original text.
+    bool Translated = true;
+    // Translated, but marked for review (PO fuzzy, XLIFF needs-review / initial).
+    bool Fuzzy = false;
+    // Present in the language, absent from the base (PO obsolete "#~").
+    bool Obsolete = false;
+    // Where the string was read, 0 when the format does not tell.
+    int Line = 0;
+};
+
+class TCatalog {
+public:
+    // Replaces the value of an existing string (keeping its place) or appends a new one.
+    TEntry& Set(const String& section, const String& name, const String& value);
+    // The same with every field of the entry.
+    TEntry& Put(const TEntry& entry);
+    const TEntry* Find(std::string_view section, std::string_view name) const;
+    TEntry* Find(std::string_view section, std::string_view name);
+    // Removes the first section of that name with all its strings; nothing when there is none.
+    void EraseSection(std::string_view section);
+
+    // Sections in order of creation.
+    std::vector<String> Sections() const;
+    // Every string, section by section, each section in order.
+    std::vector<const TEntry*> Entries() const;
+    std::vector<TEntry*> Entries();
+    std::size_t Count() const;
+    bool Empty() const { return Count() == 0; }
+
+private:
+    struct TSection {
+        String Name;
+        std::vector<TEntry> Items;
+        std::unordered_map<String, std::size_t> Index; // folded name -> position
+    };
+    TSection* FindSection(std::string_view section);
+    const TSection* FindSection(std::string_view section) const;
+
+    std::vector<TSection> FSections;
+    std::unordered_map<String, std::size_t> FSectionIndex; // folded name -> position
+};
+
+// The reserved section of the language settings (BiDiMode, FontCharSet).
+inline constexpr std::string_view kSettingsSection = "General Settings";
+// What joins a section and a name into one key in list files, PO contexts and XLIFF ids.
+inline constexpr std::string_view kKeySeparator = "::";
+
+enum class TFormat { Lng, Lst, Po, Pot, Xliff12, Xliff20, Sqlite };
+
+// The format a file name's extension selects; a non-empty name ("lng", "lst", "po", "pot",
+// "xliff", "xliff12", "xliff2", "xliff20", "sqlite") overrides the extension. An XLIFF file that
+// is read tells its own version. EToolError for anything else.
+TFormat FormatOf(const String& fileName, const String& name = String());
+// "language file", "PO file", ...
+const char* FormatName(TFormat format);
+// True for the formats that carry a base text beside the translation.
+bool CarriesSource(TFormat format);
+
+struct TWriteOptions {
+    // Language codes for PO headers and XLIFF; empty: left out where the format allows it.
+    String SourceLanguage = "en";
+    String TargetLanguage;
+    // Fuzzy translations written to a language file (they are a translator's text).
+    bool KeepFuzzy = true;
+};
+
+// Reads a whole catalog. EToolError naming the file (and line, where the format tells) for what
+// cannot be read.
+TCatalog ReadCatalog(const String& fileName, TFormat format);
+// Writes the whole catalog, replacing the file. EToolError when it cannot be written, or when a
+// string cannot be represented in the format (a section holding "::" in a list or PO file).
+void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat format,
+                  const TWriteOptions& options = {});
+
+// Gives every string of `language` its base text from `base`, marks strings absent from the base
+// as obsolete, and adds the strings of the base that the language lacks as untranslated (at the
+// end of their sections). Strings with an empty value count as untranslated. The reserved settings
+// section is never obsolete.
+void AttachBase(TCatalog& language, const TCatalog& base);
+
+// The text of the language-file and list-file writers, for the tests and for writing: the bytes
+// the suite's language-file source writes for the same strings.
+String LanguageFileText(const TCatalog& catalog, const TWriteOptions& options = {});
+String ListFileText(const TCatalog& catalog, const TWriteOptions& options = {});
+
+// Whether an entry's translation is written to a language or list file.
+bool WrittenAsTranslation(const TEntry& entry, const TWriteOptions& options);
+
+} // namespace xo::xolocal

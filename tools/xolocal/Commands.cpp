@@ -1,0 +1,843 @@
+#include "tools/xolocal/Commands.h"
+
+#include "platform/IniFiles.h"
+#include "platform/Strings.h"
+#include "suite/XoLocalUtils.h"
+
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <set>
+
+namespace xo::xolocal {
+
+const char* const kExitCodesHelp =
+    "Exit codes:\n"
+    "  0  done; check found no errors, stats found every language at or above --fail-under,\n"
+    "     diff found no differences\n"
+    "  1  check found errors, stats found a language under --fail-under, diff found differences\n"
+    "  2  bad command line, or a file that cannot be read or written (the message names it)";
+
+namespace {
+
+// --- output helpers ------------------------------------------------------------------------------
+
+// Characters, not bytes: texts hold letters outside ASCII.
+size_t Width(std::string_view text) {
+    size_t width = 0;
+    for (unsigned char c : text) {
+        width += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return width;
+}
+
+// A table with a rule under its heading; columns after the first `leftColumns` are right-aligned.
+class TTable {
+public:
+    TTable(std::vector<String> heading, size_t leftColumns)
+        : FLeft(leftColumns) {
+        FRows.push_back(std::move(heading));
+    }
+    void Add(std::vector<String> row) { FRows.push_back(std::move(row)); }
+    void Print(std::ostream& out) const {
+        std::vector<size_t> widths(FRows[0].size(), 0);
+        for (const auto& row : FRows) {
+            for (size_t c = 0; c < row.size(); ++c) {
+                widths[c] = std::max(widths[c], Width(row[c]));
+            }
+        }
+        for (size_t r = 0; r < FRows.size(); ++r) {
+            String line;
+            for (size_t c = 0; c < FRows[r].size(); ++c) {
+                const String& cell = FRows[r][c];
+                const String pad(widths[c] - Width(cell), ' ');
+                line += c == 0 ? "" : "  ";
+                line += c < FLeft ? cell + pad : pad + cell;
+            }
+            while (!line.empty() && line.back() == ' ') {
+                line.pop_back();
+            }
+            out << line << '\n';
+            if (r == 0) {
+                size_t total = 0;
+                for (size_t w : widths) {
+                    total += w;
+                }
+                out << String(total + 2 * (widths.size() - 1), '-') << '\n';
+            }
+        }
+    }
+
+private:
+    size_t FLeft;
+    std::vector<std::vector<String>> FRows;
+};
+
+// A bar on the terminal while many files are handled; nothing when the complaints stream is not a
+// terminal (pipes, CI logs, tests).
+class TProgress {
+public:
+    TProgress(std::ostream& err, const char* what, size_t total)
+        : FErr(err)
+        , FWhat(what)
+        , FTotal(total)
+        , FShown(&err == &std::cerr && total >= kMany && isatty(STDERR_FILENO) != 0) {}
+    ~TProgress() {
+        if (FShown) {
+            FErr << "\r" << String(FWhat.size() + 50, ' ') << "\r" << std::flush;
+        }
+    }
+    TProgress(const TProgress&) = delete;
+    TProgress& operator=(const TProgress&) = delete;
+    void Step(size_t done) {
+        if (!FShown) {
+            return;
+        }
+        const size_t filled = FTotal == 0 ? 30 : done * 30 / FTotal;
+        FErr << "\r" << FWhat << " [" << String(filled, '#') << String(30 - filled, ' ') << "] "
+             << done << "/" << FTotal << std::flush;
+    }
+
+    static constexpr size_t kMany = 5;
+
+private:
+    std::ostream& FErr;
+    String FWhat;
+    size_t FTotal;
+    bool FShown;
+};
+
+String Percent(double value) {
+    return Format("%.1f%%", value);
+}
+
+String JsonString(std::string_view text) {
+    String out = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (ch) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c < 32 ? Format("\\u%04x", static_cast<int>(c)) : String(1, ch);
+        }
+    }
+    return out + "\"";
+}
+
+// A value on one line, as a language file shows it.
+String Shown(const TEntry* e) {
+    if (e == nullptr) {
+        return "-";
+    }
+    if (!e->Translated) {
+        return "(untranslated)";
+    }
+    return GetEncodedString(e->Value, '"', '#') + (e->Fuzzy ? " (fuzzy)" : "");
+}
+
+TCatalog Load(const String& file, const String& format = String()) {
+    return ReadCatalog(file, FormatOf(file, format));
+}
+
+bool IsSettings(std::string_view section) {
+    return SameText(section, kSettingsSection);
+}
+
+// --- the raw lines of language and list files, for check ----------------------------------------
+
+struct TRawEntry {
+    String Section;
+    String Name;
+    String Raw;
+    int Line = 0;
+};
+
+struct TRawFile {
+    std::vector<TRawEntry> Entries;
+    std::vector<std::pair<String, int>> RepeatedSections; // name, line
+};
+
+// The lines of a language file as the language-file source reads them (line ends CR, LF or CR LF,
+// a NUL ends the text, ";" comments and blank lines skipped), with their numbers.
+TRawFile ScanLanguageFile(const String& fileName) {
+    String text = ReadFileBytes(fileName);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        text.erase(0, 3);
+    }
+    text = text.substr(0, text.find('\0'));
+    TRawFile file;
+    std::set<String> sections;
+    String section;
+    bool inSection = false;
+    int line = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == String::npos) {
+            end = text.size();
+        }
+        const String l = text.substr(at, end - at);
+        at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+        ++line;
+        if (l.empty() || l[0] == ';') {
+            continue;
+        }
+        if (l.size() >= 2 && l.front() == '[' && l.back() == ']') {
+            section = l.substr(1, l.size() - 2);
+            inSection = true;
+            if (!sections.insert(AnsiFoldCase(section)).second) {
+                file.RepeatedSections.emplace_back(section, line);
+            }
+            continue;
+        }
+        const size_t eq = l.find('=');
+        if (!inSection || eq == String::npos) {
+            continue;
+        }
+        file.Entries.push_back({section, l.substr(0, eq), l.substr(eq + 1), line});
+    }
+    return file;
+}
+
+TRawFile ScanListFile(const String& fileName) {
+    TStringList lines;
+    lines.LoadFromFile(fileName);
+    TRawFile file;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const String& l = lines.Strings(i);
+        const size_t sep = l.find(kKeySeparator);
+        const size_t eq = sep == String::npos ? String::npos : l.find('=', sep + 2);
+        if (eq != String::npos) {
+            file.Entries.push_back(
+                {l.substr(0, sep), l.substr(sep + 2, eq - sep - 2), l.substr(eq + 1), i + 1});
+        }
+    }
+    return file;
+}
+
+struct TFinding {
+    bool Error;
+    String Text;
+};
+
+// A list value whose comma text does not read back as itself splits where a translator did not
+// mean it to (at blanks, or after a quoted item written without the outer encoding).
+void CheckListValue(const TRawEntry& raw, const String& where, std::vector<TFinding>& findings) {
+    const String decoded = GetDecodedString(raw.Raw, '"', '#');
+    TStringList items;
+    items.SetCommaText(decoded);
+    if (items.CommaText() == decoded || decoded.empty()) {
+        return;
+    }
+    String shown;
+    for (int i = 0; i < items.Count() && i < 6; ++i) {
+        shown += (i > 0 ? ", " : "") + items.Strings(i);
+    }
+    if (items.Count() > 6) {
+        shown += ", ...";
+    }
+    String hint;
+    TStringList meant;
+    meant.SetCommaText(raw.Raw);
+    if (meant.CommaText() == raw.Raw && raw.Raw != decoded) {
+        hint = Format("; the text as written is a list of %d items, written encoded as %s",
+                      meant.Count(), GetEncodedString(raw.Raw, '"', '#'));
+    } else {
+        hint = "; enclose items that hold blanks or commas in double quotes and write the whole "
+               "list encoded (a value of \"One\",\"Two words\" is written "
+               "\"One,\"\"Two words\"\"\")";
+    }
+    findings.push_back({false, Format("%s: warning: the list %s reads as %d items (%s)%s", where,
+                                      raw.Name, items.Count(), shown, hint)});
+}
+
+bool LooksLikeList(std::string_view name) {
+    for (std::string_view suffix : {".Items", ".Lines", ".Columns", ".Strings"}) {
+        if (name.size() > suffix.size() &&
+            SameText(name.substr(name.size() - suffix.size()), suffix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// --- pieces -----------------------------------------------------------------------------------
+
+String EncodingProblem(std::string_view raw) {
+    if (raw.size() < 2 || raw[0] != '"') {
+        return String();
+    }
+    size_t at = 0;
+    while (at < raw.size()) {
+        if (raw[at] == '"') {
+            // A quoted run.
+            size_t i = at + 1;
+            for (;; ++i) {
+                if (i >= raw.size()) {
+                    return "the quoted text is not closed";
+                }
+                if (raw[i] == '"') {
+                    if (i + 1 < raw.size() && raw[i + 1] == '"') {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            at = i + 1;
+        } else if (raw[at] == '#') {
+            const size_t end = std::min(raw.find('"', at), raw.size());
+            std::string_view run = raw.substr(at + 1, end - at - 1);
+            for (size_t p = 0; p <= run.size();) {
+                const size_t q = std::min(run.find('#', p), run.size());
+                const std::string_view code = run.substr(p, q - p);
+                int value = -1;
+                if (code.empty() || !std::all_of(code.begin(), code.end(), ::isdigit) ||
+                    !TryStrToInt(code, value) || value > 255) {
+                    return Format("#%s is not a character code (0 to 255)", String(code));
+                }
+                p = q + 1;
+            }
+            at = end;
+        } else {
+            return Format("the text after column %d is ignored: %s", static_cast<int>(at + 1),
+                          String(raw.substr(at)));
+        }
+    }
+    return String();
+}
+
+std::vector<String> Placeholders(std::string_view text) {
+    std::vector<String> found;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < text.size() && std::strchr("-+ #0123456789.*:", text[j]) != nullptr) {
+            ++j;
+        }
+        if (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j])) != 0) {
+            found.emplace_back(text.substr(i, j - i + 1));
+            i = j;
+        }
+    }
+    return found;
+}
+
+std::size_t Accelerators(std::string_view text) {
+    std::size_t count = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (text[i + 1] != '&') {
+                ++count;
+            }
+            ++i;
+        }
+    }
+    return count;
+}
+
+std::vector<TStatsRow> ComputeStats(const TCatalog& base, const TCatalog& language,
+                                    const String& name, bool bySection) {
+    TStatsRow total{name, String()};
+    std::map<String, TStatsRow> sections;
+    std::vector<String> order;
+    auto row = [&](const String& section) -> TStatsRow& {
+        const String key = AnsiFoldCase(section);
+        auto it = sections.find(key);
+        if (it == sections.end()) {
+            order.push_back(key);
+            it = sections.emplace(key, TStatsRow{name, section}).first;
+        }
+        return it->second;
+    };
+    for (const TEntry* b : base.Entries()) {
+        if (IsSettings(b->Section)) {
+            continue;
+        }
+        TStatsRow& s = row(b->Section);
+        const TEntry* e = language.Find(b->Section, b->Name);
+        for (TStatsRow* r : {&total, &s}) {
+            ++r->Base;
+            if (e == nullptr || !e->Translated || e->Value.empty()) {
+                ++r->Missing;
+            } else if (e->Fuzzy) {
+                ++r->Fuzzy;
+            } else {
+                ++r->Translated;
+                r->Identical += e->Value == b->Value ? 1 : 0;
+            }
+        }
+    }
+    for (const TEntry* e : language.Entries()) {
+        if (!IsSettings(e->Section) && base.Find(e->Section, e->Name) == nullptr) {
+            ++total.Obsolete;
+            ++row(e->Section).Obsolete;
+        }
+    }
+    std::vector<TStatsRow> rows{total};
+    if (bySection) {
+        for (const String& key : order) {
+            rows.push_back(sections[key]);
+        }
+    }
+    for (TStatsRow& r : rows) {
+        r.Complete = r.Base == 0 ? 100.0 : 100.0 * static_cast<double>(r.Translated) /
+                                               static_cast<double>(r.Base);
+    }
+    return rows;
+}
+
+// --- commands ---------------------------------------------------------------------------------
+
+int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err) {
+    const TFormat format = FormatOf(options.Output, options.Format);
+    TCatalog extracted;
+    {
+        TProgress progress(err, "Reading forms", options.FormFiles.size());
+        TFormSet forms(options.FormFiles, options.Localizer,
+                       [&](size_t done) { progress.Step(done); });
+        extracted = forms.Save();
+    }
+    const bool merge = !options.Replace && FileExists(options.Output);
+    size_t added = extracted.Count();
+    if (merge && format == TFormat::Lng) {
+        // Into the language file itself, as the source writes it: every line there stays, new
+        // strings go to the end of their sections.
+        TMemIniFile file(options.Output);
+        added = 0;
+        for (const TEntry* e : extracted.Entries()) {
+            if (!file.ValueExists(e->Section, e->Name)) {
+                file.WriteString(e->Section, e->Name, GetEncodedString(e->Value, '"', '#'));
+                ++added;
+            }
+        }
+        file.UpdateFile();
+    } else if (merge) {
+        TCatalog existing = ReadCatalog(options.Output, format);
+        added = 0;
+        for (const TEntry* e : extracted.Entries()) {
+            if (TEntry* old = existing.Find(e->Section, e->Name)) {
+                // A translation of a base text that changed is to be reviewed.
+                if (CarriesSource(format) && old->Source != e->Value) {
+                    old->Fuzzy = old->Translated;
+                    old->Source = e->Value;
+                }
+                continue;
+            }
+            TEntry entry = *e;
+            entry.Source = e->Value;
+            entry.Translated = !CarriesSource(format);
+            existing.Put(entry);
+            ++added;
+        }
+        WriteCatalog(existing, options.Output, format, options.Write);
+    } else {
+        WriteCatalog(extracted, options.Output, format, options.Write);
+    }
+    out << Format("Extracted %d strings from %d forms into %s (%d new)\n",
+                  static_cast<int>(extracted.Count()), static_cast<int>(options.FormFiles.size()),
+                  options.Output, static_cast<int>(added));
+    return kExitOk;
+}
+
+int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
+    const TCatalog base = Load(options.Base);
+    std::vector<TStatsRow> rows;
+    std::vector<const TStatsRow*> totals;
+    {
+        TProgress progress(err, "Reading languages", options.Languages.size());
+        size_t done = 0;
+        for (const String& file : options.Languages) {
+            std::vector<TStatsRow> some =
+                ComputeStats(base, Load(file), file, options.BySection);
+            rows.insert(rows.end(), some.begin(), some.end());
+            progress.Step(++done);
+        }
+    }
+    if (options.Json) {
+        out << "{\"base\": " << JsonString(options.Base) << ", \"languages\": [";
+        bool firstLanguage = true;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const TStatsRow& r = rows[i];
+            const String counts = Format(
+                "\"base\": %d, \"translated\": %d, \"fuzzy\": %d, \"missing\": %d, "
+                "\"obsolete\": %d, \"identical\": %d, \"complete\": %.1f",
+                static_cast<int>(r.Base), static_cast<int>(r.Translated),
+                static_cast<int>(r.Fuzzy), static_cast<int>(r.Missing),
+                static_cast<int>(r.Obsolete), static_cast<int>(r.Identical), r.Complete);
+            if (r.Section.empty() && i > 0 && options.BySection) {
+                out << "]}";
+            }
+            if (r.Section.empty()) {
+                out << (firstLanguage ? "" : ", ") << "{\"file\": " << JsonString(r.Language)
+                    << ", " << counts;
+                out << (options.BySection ? ", \"sections\": [" : "}");
+                firstLanguage = false;
+            } else {
+                out << (rows[i - 1].Section.empty() ? "" : ", ") << "{\"section\": "
+                    << JsonString(r.Section) << ", " << counts << "}";
+            }
+        }
+        if (options.BySection && !rows.empty()) {
+            out << "]}";
+        }
+        out << "]}\n";
+    } else {
+        std::vector<String> heading{"Language"};
+        if (options.BySection) {
+            heading.push_back("Section");
+        }
+        for (const char* h : {"Base", "Translated", "Fuzzy", "Missing", "Obsolete", "Identical",
+                              "Complete"}) {
+            heading.push_back(h);
+        }
+        TTable table(heading, options.BySection ? 2 : 1);
+        for (const TStatsRow& r : rows) {
+            std::vector<String> cells{r.Section.empty() ? r.Language : String()};
+            if (options.BySection) {
+                cells.push_back(r.Section.empty() ? String("(all)") : r.Section);
+            }
+            for (size_t n : {r.Base, r.Translated, r.Fuzzy, r.Missing, r.Obsolete, r.Identical}) {
+                cells.push_back(IntToStr(static_cast<std::int64_t>(n)));
+            }
+            cells.push_back(Percent(r.Complete));
+            table.Add(cells);
+        }
+        table.Print(out);
+    }
+    int code = kExitOk;
+    if (options.FailUnder) {
+        for (const TStatsRow& r : rows) {
+            if (r.Section.empty() && r.Complete < *options.FailUnder) {
+                err << Format("%s is %.1f%% complete, under %.1f%%\n", r.Language, r.Complete,
+                              *options.FailUnder);
+                code = kExitFindings;
+            }
+        }
+    }
+    return code;
+}
+
+int Diff(const TDiffOptions& options, std::ostream& out, std::ostream&) {
+    const TCatalog a = Load(options.Old);
+    const TCatalog b = Load(options.New);
+    TTable table({"Change", "Section", "Path", "A", "B"}, 5);
+    size_t changes = 0;
+    auto same = [](const TEntry& x, const TEntry& y) {
+        return x.Value == y.Value && x.Translated == y.Translated && x.Fuzzy == y.Fuzzy;
+    };
+    for (const TEntry* e : a.Entries()) {
+        const TEntry* other = b.Find(e->Section, e->Name);
+        if (other == nullptr) {
+            table.Add({"removed", e->Section, e->Name, Shown(e), "-"});
+            ++changes;
+        } else if (!same(*e, *other)) {
+            table.Add({"changed", e->Section, e->Name, Shown(e), Shown(other)});
+            ++changes;
+        }
+    }
+    for (const TEntry* e : b.Entries()) {
+        if (a.Find(e->Section, e->Name) == nullptr) {
+            table.Add({"added", e->Section, e->Name, "-", Shown(e)});
+            ++changes;
+        }
+    }
+    if (changes == 0) {
+        out << "No differences.\n";
+        return kExitOk;
+    }
+    out << "A: " << options.Old << "\nB: " << options.New << "\n\n";
+    table.Print(out);
+    out << Format("%d differences\n", static_cast<int>(changes));
+    return kExitFindings;
+}
+
+int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
+    const TFormat format = FormatOf(options.Language);
+    std::vector<TFinding> findings;
+    const String& file = options.Language;
+
+    // What the file holds line by line (language and list files), or as the format gives it.
+    TRawFile raw;
+    if (format == TFormat::Lng || format == TFormat::Lst) {
+        try {
+            raw = format == TFormat::Lng ? ScanLanguageFile(file) : ScanListFile(file);
+        } catch (const Exception& e) {
+            throw EToolError(e.Message());
+        }
+    } else {
+        for (const TEntry* e : ReadCatalog(file, format).Entries()) {
+            if (e->Translated) {
+                raw.Entries.push_back({e->Section, e->Name, GetEncodedString(e->Value, '"', '#'),
+                                       e->Line});
+            }
+        }
+    }
+    auto where = [&](int line) { return line > 0 ? Format("%s:%d", file, line) : file; };
+
+    for (const auto& [section, line] : raw.RepeatedSections) {
+        findings.push_back({true, Format("%s: error: the section [%s] occurs again; the program "
+                                         "reads the first one only",
+                                         where(line), section)});
+    }
+    std::map<String, int> seen;
+    for (const TRawEntry& e : raw.Entries) {
+        const String key = AnsiFoldCase(e.Section) + '\n' + AnsiFoldCase(e.Name);
+        if (auto [it, fresh] = seen.emplace(key, e.Line); !fresh) {
+            findings.push_back({true, Format("%s: error: %s is given again (first on line %d); "
+                                             "the program reads the first one",
+                                             where(e.Line), e.Name, it->second)});
+        }
+        if (String problem = EncodingProblem(e.Raw); !problem.empty()) {
+            findings.push_back({true, Format("%s: error: the value of %s does not decode: %s",
+                                             where(e.Line), e.Name, problem)});
+        }
+    }
+
+    std::optional<TFormSet> forms;
+    TCatalog base;
+    if (!options.FormFiles.empty()) {
+        TProgress progress(err, "Reading forms", options.FormFiles.size());
+        forms.emplace(options.FormFiles, options.Localizer,
+                      [&](size_t done) { progress.Step(done); });
+        for (const String& u : forms->Unnamed()) {
+            findings.push_back({false, u.substr(0, u.find(": ") + 2) + "warning: " +
+                                           u.substr(u.find(": ") + 2)});
+        }
+        base = forms->Save();
+    }
+    if (!options.Base.empty()) {
+        base = Load(options.Base);
+    }
+
+    for (const TRawEntry& e : raw.Entries) {
+        bool isList = LooksLikeList(e.Name);
+        if (forms) {
+            const std::optional<bool> resolves = forms->Resolves(e.Section, e.Name, isList);
+            if (resolves && !*resolves) {
+                findings.push_back({true, Format("%s: error: %s names no component or property "
+                                                 "of the form %s that its localizer handles",
+                                                 where(e.Line), e.Name, e.Section)});
+                continue;
+            }
+        }
+        if (isList) {
+            CheckListValue(e, where(e.Line), findings);
+        }
+        const TEntry* b = base.Find(e.Section, e.Name);
+        if (b == nullptr) {
+            continue;
+        }
+        const String value = GetDecodedString(e.Raw, '"', '#');
+        if (value.empty()) {
+            continue;
+        }
+        if (Placeholders(b->Value) != Placeholders(value)) {
+            String want;
+            for (const String& p : Placeholders(b->Value)) {
+                want += (want.empty() ? "" : " ") + p;
+            }
+            findings.push_back({true, Format("%s: error: %s has other placeholders than the base "
+                                             "text (which has %s)",
+                                             where(e.Line), e.Name, want.empty() ? "none" : want)});
+        }
+        const size_t baseKeys = Accelerators(b->Value);
+        const size_t keys = Accelerators(value);
+        if (baseKeys != keys) {
+            findings.push_back({false, Format("%s: warning: %s has %d accelerator%s (&), the base "
+                                              "text %d",
+                                              where(e.Line), e.Name, static_cast<int>(keys),
+                                              keys == 1 ? "" : "s", static_cast<int>(baseKeys))});
+        }
+    }
+
+    size_t errors = 0;
+    for (const TFinding& f : findings) {
+        out << f.Text << '\n';
+        errors += f.Error ? 1 : 0;
+    }
+    out << Format("%s: %d errors, %d warnings\n", file, static_cast<int>(errors),
+                  static_cast<int>(findings.size() - errors));
+    return errors > 0 ? kExitFindings : kExitOk;
+}
+
+int Convert(const TConvertOptions& options, std::ostream& out, std::ostream&) {
+    const TFormat from = FormatOf(options.Input, options.From);
+    const TFormat to = FormatOf(options.Output, options.To);
+    TCatalog catalog = ReadCatalog(options.Input, from);
+    if (!options.Base.empty()) {
+        AttachBase(catalog, Load(options.Base));
+    }
+    WriteCatalog(catalog, options.Output, to, options.Write);
+    size_t written = 0;
+    for (const TEntry* e : catalog.Entries()) {
+        written += CarriesSource(to) || WrittenAsTranslation(*e, options.Write) ? 1 : 0;
+    }
+    out << Format("Wrote %d strings to %s (%s)\n", static_cast<int>(written), options.Output,
+                  FormatName(to));
+    return kExitOk;
+}
+
+// --- the command line -------------------------------------------------------------------------
+
+namespace {
+
+void AddLocalizerOptions(CLI::App* cmd, TLocalizerOptions& options) {
+    cmd->add_option("--prop-names", options.PropNames,
+                    "Properties a form without a localizer of its own saves (default Caption, "
+                    "Hint); NAME for every form or FORM:NAME for one")
+        ->delimiter(',');
+    cmd->add_option("--exclude", options.Excluded,
+                    "Components such a form's localizer leaves out; NAME or FORM:NAME")
+        ->delimiter(',');
+}
+
+void AddLanguageOptions(CLI::App* cmd, TWriteOptions& options) {
+    cmd->add_option("--source-lang", options.SourceLanguage,
+                    "Language code of the base texts (PO and XLIFF)")
+        ->capture_default_str();
+    cmd->add_option("--target-lang", options.TargetLanguage,
+                    "Language code of the translation (PO and XLIFF)");
+}
+
+} // namespace
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app("xolocal: languages of XoLocal programs for developers and translators", "xolocal");
+    app.footer(kExitCodesHelp);
+    app.require_subcommand(1);
+    app.fallthrough();
+
+    const String formats = "Formats by extension: .lng (language file), .lst (list file), .po, "
+                           ".pot, .xlf/.xliff (XLIFF 1.2; --format xliff2 for 2.0)";
+
+    TExtractOptions extract;
+    CLI::App* cmdExtract = app.add_subcommand(
+        "extract", "Build forms from their form files and write their original language as the "
+                   "forms' localizers save it");
+    cmdExtract->add_option("FORMFILE", extract.FormFiles, "Form files (.xfm), in order")
+        ->required()
+        ->check(CLI::ExistingFile);
+    cmdExtract->add_option("-o,--output", extract.Output,
+                           "Language to write; an existing one keeps its translations and gains "
+                           "the new strings")
+        ->required();
+    cmdExtract->add_option("--format", extract.Format, "Output format instead of the extension");
+    cmdExtract->add_flag("--replace", extract.Replace, "Write a fresh file over an existing one");
+    AddLocalizerOptions(cmdExtract, extract.Localizer);
+    AddLanguageOptions(cmdExtract, extract.Write);
+    cmdExtract->footer(formats + "\n" + kExitCodesHelp);
+
+    TStatsOptions stats;
+    double failUnder = -1;
+    CLI::App* cmdStats = app.add_subcommand(
+        "stats", "How complete each language is against the base language");
+    cmdStats->add_option("BASE", stats.Base, "The base language (the extracted original)")
+        ->required();
+    cmdStats->add_option("LANG", stats.Languages, "Languages to measure")->required();
+    cmdStats->add_flag("--by-section", stats.BySection, "A row per section too");
+    cmdStats->add_flag("--json", stats.Json, "JSON instead of a table");
+    CLI::Option* failOption =
+        cmdStats->add_option("--fail-under", failUnder,
+                             "Exit with 1 when a language is less complete (percent)")
+            ->check(CLI::Range(0.0, 100.0));
+    cmdStats->footer(formats + "\n" + kExitCodesHelp);
+
+    TDiffOptions diff;
+    CLI::App* cmdDiff =
+        app.add_subcommand("diff", "What changed between two versions of a language");
+    cmdDiff->add_option("A", diff.Old, "The older version")->required();
+    cmdDiff->add_option("B", diff.New, "The newer version")->required();
+    cmdDiff->footer(formats + "\n" + kExitCodesHelp);
+
+    TCheckOptions check;
+    CLI::App* cmdCheck = app.add_subcommand(
+        "check", "Find what a program would read wrongly in a language");
+    cmdCheck->description(
+        "Find what a program would read wrongly in a language: values that do not decode, "
+        "strings given twice, paths that name nothing in the forms, placeholders (%s, %d) and "
+        "accelerators (&) that differ from the base, list values that split where not meant, "
+        "unnamed components of the forms");
+    cmdCheck->add_option("LANG", check.Language, "The language to check")->required();
+    cmdCheck->add_option("--forms", check.FormFiles,
+                         "Form files whose components the paths must name (they also give the "
+                         "base texts)")
+        ->check(CLI::ExistingFile);
+    cmdCheck->add_option("--base", check.Base, "The base language for placeholders and "
+                                               "accelerators");
+    AddLocalizerOptions(cmdCheck, check.Localizer);
+    cmdCheck->footer(formats + "\n" + kExitCodesHelp);
+
+    TConvertOptions convert;
+    bool skipFuzzy = false;
+    CLI::App* cmdConvert = app.add_subcommand(
+        "convert", "Convert a language between language files, list files, PO and XLIFF");
+    cmdConvert->add_option("IN", convert.Input, "The file to read")->required();
+    cmdConvert->add_option("OUT", convert.Output, "The file to write")->required();
+    cmdConvert->add_option("--base", convert.Base,
+                           "The base language: its texts become msgid / source, its strings "
+                           "missing from IN are written untranslated");
+    cmdConvert->add_option("--from", convert.From, "Input format instead of the extension");
+    cmdConvert->add_option("--format,--to", convert.To, "Output format instead of the extension");
+    cmdConvert->add_flag("--skip-fuzzy", skipFuzzy,
+                         "Leave fuzzy translations out of language and list files");
+    AddLanguageOptions(cmdConvert, convert.Write);
+    cmdConvert->footer(formats + "\n" + kExitCodesHelp);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return code == 0 ? kExitOk : kExitError;
+    }
+    try {
+        if (cmdExtract->parsed()) {
+            return Extract(extract, out, err);
+        }
+        if (cmdStats->parsed()) {
+            if (failOption->count() > 0) {
+                stats.FailUnder = failUnder;
+            }
+            return Stats(stats, out, err);
+        }
+        if (cmdDiff->parsed()) {
+            return Diff(diff, out, err);
+        }
+        if (cmdCheck->parsed()) {
+            return Check(check, out, err);
+        }
+        convert.Write.KeepFuzzy = !skipFuzzy;
+        return Convert(convert, out, err);
+    } catch (const Exception& e) {
+        err << "xolocal: " << e.Message() << '\n';
+        return kExitError;
+    }
+}
+
+} // namespace xo::xolocal
