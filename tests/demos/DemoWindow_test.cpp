@@ -4,6 +4,7 @@
 // each test runs in a fresh copy of the program's data folder as the working directory.
 #include "demos/common/MainF.h"
 #include "gui/QtView.h"
+#include "tests/gui/QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,13 +160,7 @@ protected:
     // Opens the tool button's drop-down by its arrow and clicks the entry at position.
     void ChooseFromDropDown(int position) {
         auto* button = static_cast<QToolButton*>(View->Widget(Find<TControl>("tbuLanguage")));
-        QStyleOptionToolButton option;
-        option.initFrom(button);
-        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-        const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option,
-                                                            QStyle::SC_ToolButtonMenu, button);
-        QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
+        gui::ClickDropDownArrow(button);
         QMenu* menu = View->Menu(Find<TPopupMenu>("pmLanguages"));
         ASSERT_TRUE(menu != nullptr && menu->isVisible());
         QAction* entry = View->Action(DropDown()->Items(position));
@@ -344,11 +339,5 @@ TEST_F(DemoWindowTest, LanguageWithoutStorageShowsTheDesignedTextsAndTheProgramG
 } // namespace xo
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    xo::gui::TQtView view(argc, argv);
-    xo::View = &view;
-    return RUN_ALL_TESTS();
+    return xo::gui::RunTestsWithView(argc, argv, xo::View);
 }

@@ -2,6 +2,7 @@
 // from their form files, shown offscreen; language switches through a form localizer and language
 // files; what the user does in the widgets reaching the model's events.
 #include "gui/QtView.h"
+#include "tests/gui/QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -417,13 +418,7 @@ TEST_F(QtViewTest, ToolButtonArrowRunsOnPopupBeforeTheMenuOpens) {
         }
     };
     auto* button = static_cast<QToolButton*>(View->Widget(Find<TControl>("tbuLanguage")));
-    QStyleOptionToolButton option;
-    option.initFrom(button);
-    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-    const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option,
-                                                        QStyle::SC_ToolButtonMenu, button);
-    QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
+    gui::ClickDropDownArrow(button);
     EXPECT_EQ(Form->Calls, std::vector<String>{"pmLanguagesPopup"});
     EXPECT_FALSE(shownDuringPopup);
     QMenu* menu = View->Menu(popup);
@@ -644,11 +639,5 @@ TEST_F(QtViewTest, RunUsesQtsLoopUntilTheMainFormCloses) {
 } // namespace xo
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    xo::gui::TQtView view(argc, argv);
-    xo::View = &view;
-    return RUN_ALL_TESTS();
+    return xo::gui::RunTestsWithView(argc, argv, xo::View);
 }
