@@ -150,9 +150,7 @@ protected:
 
     template <class T>
     T* Find(const char* name) {
-        auto* found = dynamic_cast<T*>(Form->FindComponent(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return gui::Owned<T>(Form, name);
     }
     TMenuItem* LanguageMenu() { return Find<TMenuItem>("miLanguage"); }
     TMenuItem* DropDown() { return Find<TPopupMenu>("pmLanguages")->Items(); }

@@ -10,8 +10,17 @@
 #include <QToolButton>
 
 #include "gui/QtView.h"
+#include "platform/Classes.h"
 
 namespace xo::gui {
+
+// The component of that name that owner owns, as a T; a test failure when there is none.
+template <class T>
+T* Owned(const TComponent* owner, const char* name) {
+    auto* found = dynamic_cast<T*>(owner->FindComponent(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
 
 // Clicks the arrow of a drop-down tool button, which opens its menu.
 inline void ClickDropDownArrow(QToolButton* button) {

@@ -273,9 +273,7 @@ protected:
 
     template <class T>
     T* Find(const char* name) {
-        auto* found = dynamic_cast<T*>(Form->FindComponent(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return gui::Owned<T>(Form, name);
     }
 
     // Saves the window as a PNG in the build folder; the image it saved.
