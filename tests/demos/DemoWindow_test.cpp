@@ -95,6 +95,11 @@ std::map<String, String> Texts(TComponent& form) {
                                                                  GetObjectProp(component, *prop))
                                                            : nullptr) {
                 value = lines->CommaText();
+            } else if (auto* tree = dynamic_cast<TTreeView*>(&component);
+                       tree != nullptr && String(name) == "Items") {
+                for (int i = 0; i < tree->Items()->Count(); ++i) {
+                    value += tree->Items()->Item(i)->Text() + "\n";
+                }
             } else if (auto* view = dynamic_cast<TListView*>(&component);
                        view != nullptr && String(name) == "Columns") {
                 for (int i = 0; i < view->Columns()->Count(); ++i) {
@@ -242,6 +247,7 @@ TEST_F(DemoWindowTest, DropDownChoiceChecksBothMenusAndOriginalRestoresBothForms
     EXPECT_EQ(Shown("laSampleCombo"), "Voorbeeldkeuzelijst");
     EXPECT_EQ(View->Action(Find<TMenuItem>("miFile"))->text(), "&Bestand");
     EXPECT_NE(Texts(*Form), designed);
+    EXPECT_EQ(Texts(*Form)["tvSample.Items"].substr(0, 10), "Element 1\n");
 
     // The About box, localized at its creation, is switched back with the main window.
     WithAboutBox([&](TfmAbout& about) {
