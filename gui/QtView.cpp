@@ -125,6 +125,31 @@ QFont ToQFont(const TFont& font) {
     return result;
 }
 
+// Turns a left click on a widget that has no click of its own (a label) into a call, as the
+// control's OnClick expects.
+class TClickFilter : public QObject {
+public:
+    TClickFilter(QWidget* widget, std::function<void()> click)
+        : QObject(widget), FClick(std::move(click)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
+                FClick();
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FClick;
+};
+
 Qt::Alignment ToQAlignment(TAlignment alignment) {
     switch (alignment) {
     case taRightJustify:
@@ -476,9 +501,12 @@ public:
             w = new QWidget(parent);
             break;
         case TKind::Panel:
-        case TKind::Label:
         case TKind::StaticText:
             w = new QLabel(parent);
+            break;
+        case TKind::Label:
+            w = new QLabel(parent);
+            new TClickFilter(w, [this, &c] { Act(&c, [&c] { c.Click(); }); });
             break;
         case TKind::Image: {
             auto* label = new QLabel(parent);

@@ -2,7 +2,7 @@
 // from their form files, shown offscreen; language switches through a form localizer and language
 // files; what the user does in the widgets reaching the model's events.
 #include "gui/QtView.h"
-#include "support/QtTestMain.h"
+#include "tests/gui/QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -273,9 +273,7 @@ protected:
 
     template <class T>
     T* Find(const char* name) {
-        auto* found = dynamic_cast<T*>(Form->FindComponent(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return gui::Owned<T>(Form, name);
     }
 
     // Saves the window as a PNG in the build folder; the image it saved.
@@ -418,13 +416,7 @@ TEST_F(QtViewTest, ToolButtonArrowRunsOnPopupBeforeTheMenuOpens) {
         }
     };
     auto* button = static_cast<QToolButton*>(View->Widget(Find<TControl>("tbuLanguage")));
-    QStyleOptionToolButton option;
-    option.initFrom(button);
-    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-    const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option,
-                                                        QStyle::SC_ToolButtonMenu, button);
-    QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
+    gui::ClickDropDownArrow(button);
     EXPECT_EQ(Form->Calls, std::vector<String>{"pmLanguagesPopup"});
     EXPECT_FALSE(shownDuringPopup);
     QMenu* menu = View->Menu(popup);
@@ -645,5 +637,5 @@ TEST_F(QtViewTest, RunUsesQtsLoopUntilTheMainFormCloses) {
 } // namespace xo
 
 int main(int argc, char** argv) {
-    return xo::test::RunWithQtView(argc, argv, xo::View);
+    return xo::gui::RunTestsWithView(argc, argv, xo::View);
 }

@@ -2,7 +2,7 @@
 // edited while Qt's event loop runs, the widgets read back.
 #include "gui/QtView.h"
 #include "gui/QtWatch.h"
-#include "support/QtTestMain.h"
+#include "tests/gui/QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,5 +159,5 @@ TEST_F(QtWatchTest, AHandlerThatRaisesDuringAReloadReachesTheApplicationAndWatch
 } // namespace xo
 
 int main(int argc, char** argv) {
-    return xo::test::RunWithQtView(argc, argv, xo::View);
+    return xo::gui::RunTestsWithView(argc, argv, xo::View);
 }

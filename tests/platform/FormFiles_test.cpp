@@ -2,6 +2,9 @@
 // built the way programs build them.
 #include "tests/platform/FormFilesTest.h"
 
+#include "suite/XoFormLocal.h"
+#include "suite/XoLocalUserSource.h"
+
 namespace {
 
 // --- The demonstration forms, built the way programs build them --------------------------------
@@ -143,7 +146,16 @@ TEST_F(FormFiles, DemoMainWindowIsBuiltFromItsFormFile) {
 }
 
 TEST_F(FormFiles, DemoAboutBoxIsBuiltFromItsFormFile) {
+    // Its localizer names the main window's language source: a live root of that name.
+    RegisterXoFormLocalClasses();
+    TOwned<TfmMain> main(Create<TfmMain>(nullptr));
+    auto* source = Create<TXoUserLanguageSource>(main.get());
+    source->SetName("LangSource");
     TOwned<TfmAbout> form(Create<TfmAbout>(nullptr));
+    auto* localizer = dynamic_cast<TXoFormLocalizer*>(form->FindComponent("Localizer"));
+    ASSERT_NE(localizer, nullptr);
+    EXPECT_EQ(localizer->Source(), source);
+    EXPECT_EQ(localizer->Excluded()->CommaText(), "laURL,Localizer,paClient");
     EXPECT_THAT(form->Calls, ElementsAre("FormCreate"));
     EXPECT_EQ(form->Caption(), "About Vardel Xomira");
     EXPECT_EQ(form->BorderStyle(), bsDialog);
