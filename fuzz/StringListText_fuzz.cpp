@@ -110,13 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view body = read.starts_with(kBom) ? read.substr(kBom.size()) : read;
     Check(fuzz::Lines(loaded) == SplitLines(body), "LoadFromFile does not read the lines");
 
-    // Saved and loaded again: the same lines, unless the text begins as a byte order mark or as
-    // UTF-16 text without one (a character and a zero byte), which the next load takes for the
-    // file's encoding.
+    // Saved and loaded again: the same lines, unless the text begins as a byte order mark (UTF-8
+    // or UTF-16) or as UTF-16 text without one (a character and a zero byte), which the next load
+    // takes for the file's encoding.
     loaded.SaveToFile(path.string());
     const String saved = fuzz::ReadFile(path);
     Check(saved == loaded.Text(), "SaveToFile does not write the text");
-    const bool looksLikeUtf16 = saved.size() >= 2 && (saved[0] == '\0') != (saved[1] == '\0');
+    const bool looksLikeUtf16 = saved.starts_with("\xFF\xFE") || saved.starts_with("\xFE\xFF") ||
+                                (saved.size() >= 2 && (saved[0] == '\0') != (saved[1] == '\0'));
     if (!saved.starts_with(kBom) && !looksLikeUtf16) {
         xo::TStringList reloaded;
         reloaded.LoadFromFile(path.string());
