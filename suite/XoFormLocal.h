@@ -45,6 +45,7 @@
 #include <string_view>
 
 #include "suite/XoLocal.h"
+#include "suite/XoLocalPass.h"
 
 namespace xo {
 
@@ -209,7 +210,7 @@ protected:
     TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualClass);
 
 private:
-    class TNameSet;
+    using TNameSet = TXoNameSet;
     struct TSaveContext;
     struct TWriteContext;
 
