@@ -15,15 +15,14 @@
 #include <vector>
 
 #include "platform/FoldedIndex.h"
+#include "gui/XoQtNames.h"
 #include "suite/XoLocalPass.h"
 
 namespace xo {
 
 namespace {
 
-const char* const kDefaultPropNames[] = {
-    "text",  "toolTip", "statusTip", "whatsThis", "windowTitle", "placeholderText",
-    "title", "items",   "headerLabels", "verticalHeaderLabels", "tabTexts", nullptr};
+const char* const* const kDefaultPropNames = kXoQtDefaultPropNames;
 
 QString ToQ(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -61,18 +60,6 @@ bool Blank(std::string_view text) {
         }
     }
     return true;
-}
-
-// The tool tip Qt shows for an action without one of its own: its text without mnemonics and
-// ellipsis.
-QString StrippedActionText(QString s) {
-    s.remove(QStringLiteral("..."));
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i) == u'&') {
-            s.remove(i, 1);
-        }
-    }
-    return s.trimmed();
 }
 
 // --- the lists Qt keeps outside properties ------------------------------------------------------
@@ -244,7 +231,7 @@ String ReadAccess(QObject* obj, const TAccess& access, std::string_view prop) {
     if (prop == "toolTip") {
         // An action without a tool tip of its own shows its text: that is no text to translate.
         if (auto* action = qobject_cast<QAction*>(obj);
-            action != nullptr && text == StrippedActionText(action->text())) {
+            action != nullptr && text == ToQ(XoQtStrippedActionText(FromQ(action->text())))) {
             text.clear();
         }
     }
@@ -281,18 +268,30 @@ bool SeparateWindow(const QObject* obj) {
 // lies below an object.
 template <class F>
 void WalkObjects(QObject* obj, const String& path, F& visit) {
-    for (QObject* child : obj->children()) {
+    const auto walkChild = [&](QObject* child) {
         const QString name = child->objectName();
         if (name.isEmpty() || SeparateWindow(child)) {
-            continue;
+            return;
         }
         if (name.startsWith(QLatin1String("qt_"))) {
             WalkObjects(child, path, visit);
-            continue;
+            return;
         }
         const String childPath = path.empty() ? FromQ(name) : path + "." + FromQ(name);
         if (visit(child, childPath)) {
             WalkObjects(child, childPath, visit);
+        }
+    };
+    for (QObject* child : obj->children()) {
+        walkChild(child);
+    }
+    // A tool box keeps each page in a scroll area of its own, without a name: its pages are
+    // named as children of the tool box, as in a Designer file.
+    if (auto* box = qobject_cast<QToolBox*>(obj)) {
+        for (int i = 0; i < box->count(); ++i) {
+            if (QWidget* page = box->widget(i); page != nullptr && page->parent() != box) {
+                walkChild(page);
+            }
         }
     }
 }
