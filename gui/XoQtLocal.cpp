@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -217,6 +218,34 @@ bool FindAccess(QObject* obj, std::string_view prop, TAccess& access) {
     return true;
 }
 
+// How property names reach the objects of a class, learned once per pass: the look-up by name
+// and the list kinds are the same for every object of one class.
+class TAccessCache {
+public:
+    bool Find(QObject* obj, std::string_view prop, TAccess& access) {
+        std::vector<TEntry>& entries = FByClass[obj->metaObject()];
+        for (const TEntry& e : entries) {
+            if (e.Name == prop) {
+                access = e.Access;
+                return e.Found;
+            }
+        }
+        TEntry entry{String(prop), TAccess(), false};
+        entry.Found = FindAccess(obj, prop, entry.Access);
+        access = entry.Access;
+        entries.push_back(std::move(entry));
+        return entries.back().Found;
+    }
+
+private:
+    struct TEntry {
+        String Name;
+        TAccess Access;
+        bool Found;
+    };
+    std::unordered_map<const QMetaObject*, std::vector<TEntry>> FByClass;
+};
+
 String ReadAccess(QObject* obj, const TAccess& access, std::string_view prop) {
     if (access.List != TListKind::None) {
         QStringList items;
@@ -302,12 +331,13 @@ template <class F>
 void ForEachWindowValue(QWidget* window, const std::vector<String>& propNames,
                         const TXoNameSet& excluded, bool saveEmpty, F value) {
     TAccess access;
+    TAccessCache accesses;
     auto visit = [&](QObject* obj, const String& path) {
         if (!path.empty() && excluded.Contains(path)) {
             return false;
         }
         for (const String& prop : propNames) {
-            if (!FindAccess(obj, prop, access)) {
+            if (!accesses.Find(obj, prop, access)) {
                 continue;
             }
             String text = ReadAccess(obj, access, prop);
@@ -412,6 +442,7 @@ struct TXoQtLocalizer::TWriteContext {
     const TXoNameSet& PropList;
     bool Restoring = false;
     TXoWriteFailure Failure;
+    TAccessCache Accesses;
 };
 
 // --- construction ---------------------------------------------------------------------------------
@@ -615,7 +646,7 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
                                 TWriteContext& Context) {
     TAccess access;
     if (Obj == nullptr || !Context.PropList.Contains(PropNameView) ||
-        !FindAccess(Obj, PropNameView, access)) {
+        !Context.Accesses.Find(Obj, PropNameView, access)) {
         return true;
     }
     const String PropName(PropNameView);
@@ -625,9 +656,9 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
     if (!allow) {
         return true;
     }
-    const String current = ReadAccess(Obj, access, PropName);
     // An empty text stays empty unless soSaveEmpty; a list is always written; an original comes
-    // back whatever it is.
+    // back whatever it is (and is not read first).
+    const String current = Context.Restoring ? String() : ReadAccess(Obj, access, PropName);
     const bool writes = Context.Restoring || SaveEmpty() || access.List != TListKind::None ||
                         access.StringList || !current.empty();
     if (writes) {
