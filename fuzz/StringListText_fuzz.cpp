@@ -83,20 +83,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again.SetText(list.Text());
     Check(fuzz::Lines(again) == expected, "Text does not read back as the same lines");
 
-    // From a file: the same split, after a byte order mark at the start.
+    // From a file: the same split of the file's text (UTF-16 converted by the file routine), after
+    // a byte order mark at the start. A file whose encoding cannot be read raises and leaves the
+    // list as it was.
     const auto path = fuzz::ScratchFolder() / "lines.txt";
     fuzz::WriteFile(path, input);
     xo::TStringList loaded;
     loaded.Add("left over");
+    String decoded;
+    try {
+        decoded = xo::ReadFileBytes(path.string());
+    } catch (const xo::EFOpenError&) {
+        bool raised = false;
+        try {
+            loaded.LoadFromFile(path.string());
+        } catch (const xo::EFOpenError&) {
+            raised = true;
+        }
+        Check(raised, "LoadFromFile reads a file whose text cannot be read");
+        Check(loaded.Count() == 1 && loaded.Strings(0) == "left over",
+              "a failed LoadFromFile changes the list");
+        return 0;
+    }
     loaded.LoadFromFile(path.string());
-    const std::string_view body = input.starts_with(kBom) ? input.substr(kBom.size()) : input;
+    const std::string_view read = decoded;
+    const std::string_view body = read.starts_with(kBom) ? read.substr(kBom.size()) : read;
     Check(fuzz::Lines(loaded) == SplitLines(body), "LoadFromFile does not read the lines");
 
-    // Saved and loaded again: the same lines, unless the first begins with a byte order mark,
-    // which the next load takes for the file's own.
+    // Saved and loaded again: the same lines, unless the text begins as a byte order mark or as
+    // UTF-16 text without one (a character and a zero byte), which the next load takes for the
+    // file's encoding.
     loaded.SaveToFile(path.string());
-    Check(fuzz::ReadFile(path) == loaded.Text(), "SaveToFile does not write the text");
-    if (loaded.Count() == 0 || !loaded.Strings(0).starts_with(kBom)) {
+    const String saved = fuzz::ReadFile(path);
+    Check(saved == loaded.Text(), "SaveToFile does not write the text");
+    const bool looksLikeUtf16 = saved.size() >= 2 && (saved[0] == '\0') != (saved[1] == '\0');
+    if (!saved.starts_with(kBom) && !looksLikeUtf16) {
         xo::TStringList reloaded;
         reloaded.LoadFromFile(path.string());
         Check(fuzz::Lines(reloaded) == fuzz::Lines(loaded), "a saved list loads differently");

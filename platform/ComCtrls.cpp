@@ -438,40 +438,45 @@ XO_PUBLISH(TTreeView) {
 
 // --- list view ---------------------------------------------------------------------------------
 
-XO_PUBLISH(TListColumn) {
-    p.Enum("Alignment", AlignmentEnum(), &TListColumn::Alignment, &TListColumn::SetAlignment,
-           taLeftJustify);
-    p.Str("Caption", &TListColumn::Caption, &TListColumn::SetCaption, true);
-    p.Int("Width", &TListColumn::Width, &TListColumn::SetWidth, 50);
-}
+// --- TCaptionedItem ------------------------------------------------------------------------------
 
-void TListColumn::SetCaption(const String& caption) {
+XO_PUBLISH(TCaptionedItem) {}
+
+void TCaptionedItem::SetItemCaption(const String& caption) {
     if (ChangeValue(FCaption, caption)) {
         Changed();
     }
 }
 
-void TListColumn::SetWidth(int width) {
+void TCaptionedItem::SetWidth(int width) {
     if (ChangeValue(FWidth, width)) {
         Changed();
     }
 }
 
-void TListColumn::SetAlignment(TAlignment alignment) {
+void TCaptionedItem::SetAlignment(TAlignment alignment) {
     if (ChangeValue(FAlignment, alignment)) {
         Changed();
     }
 }
 
-void TListColumn::Assign(TPersistent* source) {
-    if (auto* column = dynamic_cast<TListColumn*>(source)) {
-        FCaption = column->FCaption;
-        FWidth = column->FWidth;
-        FAlignment = column->FAlignment;
+void TCaptionedItem::Assign(TPersistent* source) {
+    auto* item = dynamic_cast<TCaptionedItem*>(source);
+    if (item != nullptr && item->ClassType().InheritsFrom(ClassType())) {
+        FCaption = item->FCaption;
+        FWidth = item->FWidth;
+        FAlignment = item->FAlignment;
         Changed();
         return;
     }
     TCollectionItem::Assign(source);
+}
+
+XO_PUBLISH(TListColumn) {
+    p.Enum("Alignment", AlignmentEnum(), &TListColumn::Alignment, &TListColumn::SetAlignment,
+           taLeftJustify);
+    p.Str("Caption", &TListColumn::Caption, &TListColumn::SetCaption, true);
+    p.Int("Width", &TListColumn::Width, &TListColumn::SetWidth, 50);
 }
 
 XO_PUBLISH(TListColumns) {}
@@ -533,35 +538,6 @@ XO_PUBLISH(TStatusPanel) {
            taLeftJustify);
     p.Str("Text", &TStatusPanel::Text, &TStatusPanel::SetText, true);
     p.Int("Width", &TStatusPanel::Width, &TStatusPanel::SetWidth, 50);
-}
-
-void TStatusPanel::SetText(const String& text) {
-    if (ChangeValue(FText, text)) {
-        Changed();
-    }
-}
-
-void TStatusPanel::SetWidth(int width) {
-    if (ChangeValue(FWidth, width)) {
-        Changed();
-    }
-}
-
-void TStatusPanel::SetAlignment(TAlignment alignment) {
-    if (ChangeValue(FAlignment, alignment)) {
-        Changed();
-    }
-}
-
-void TStatusPanel::Assign(TPersistent* source) {
-    if (auto* panel = dynamic_cast<TStatusPanel*>(source)) {
-        FText = panel->FText;
-        FWidth = panel->FWidth;
-        FAlignment = panel->FAlignment;
-        Changed();
-        return;
-    }
-    TCollectionItem::Assign(source);
 }
 
 XO_PUBLISH(TStatusPanels) {}

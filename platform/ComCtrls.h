@@ -168,24 +168,39 @@ class TTreeView : public TCustomTreeView {
 
 // --- list view ---------------------------------------------------------------------------------
 
-class TListColumn : public TCollectionItem {
-    XO_CLASS(TListColumn, TCollectionItem)
+// A collection item with a caption, a width and an alignment: the columns of a list view and the
+// panels of a status bar, which publish the caption under their own names (Caption, Text).
+class TCaptionedItem : public TCollectionItem {
+    XO_CLASS(TCaptionedItem, TCollectionItem)
 
-    explicit TListColumn(TCollection* collection) : TCollectionItem(collection) {}
+    explicit TCaptionedItem(TCollection* collection) : TCollectionItem(collection) {}
 
-    const String& Caption() const { return FCaption; }
-    void SetCaption(const String& caption);
     int Width() const { return FWidth; }
     void SetWidth(int width);
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment alignment);
 
+    // Copies from an item of this item's class (or a descendant); anything else goes to
+    // TCollectionItem::Assign.
     void Assign(TPersistent* source) override;
+
+protected:
+    const String& ItemCaption() const { return FCaption; }
+    void SetItemCaption(const String& caption);
 
 private:
     String FCaption;
     int FWidth = 50;
     TAlignment FAlignment = taLeftJustify;
+};
+
+class TListColumn : public TCaptionedItem {
+    XO_CLASS(TListColumn, TCaptionedItem)
+
+    explicit TListColumn(TCollection* collection) : TCaptionedItem(collection) {}
+
+    const String& Caption() const { return ItemCaption(); }
+    void SetCaption(const String& caption) { SetItemCaption(caption); }
 };
 
 // The view hears of a change as vcList "Columns" of the list view.
@@ -228,24 +243,13 @@ class TListView : public TCustomListView {
 
 // --- status bar --------------------------------------------------------------------------------
 
-class TStatusPanel : public TCollectionItem {
-    XO_CLASS(TStatusPanel, TCollectionItem)
+class TStatusPanel : public TCaptionedItem {
+    XO_CLASS(TStatusPanel, TCaptionedItem)
 
-    explicit TStatusPanel(TCollection* collection) : TCollectionItem(collection) {}
+    explicit TStatusPanel(TCollection* collection) : TCaptionedItem(collection) {}
 
-    const String& Text() const { return FText; }
-    void SetText(const String& text);
-    int Width() const { return FWidth; }
-    void SetWidth(int width);
-    TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment alignment);
-
-    void Assign(TPersistent* source) override;
-
-private:
-    String FText;
-    int FWidth = 50;
-    TAlignment FAlignment = taLeftJustify;
+    const String& Text() const { return ItemCaption(); }
+    void SetText(const String& text) { SetItemCaption(text); }
 };
 
 // The view hears of a change as vcList "Panels" of the status bar.

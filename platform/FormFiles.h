@@ -2,7 +2,12 @@
 // live roots that qualified references resolve through, and the form texts embedded in a program.
 //
 // What a form text means (its syntax: FormLexer.h):
-//   - `object Name: TClass ... end` is a component of a class registered with RegisterClass.
+//   - `object Name: TClass ... end` is a component of a class registered with RegisterClass; a
+//     class missing from the registry stops the reading with "Class %s not found". The controls,
+//     menus, forms and frames are registered by RegisterControlClasses (which
+//     TApplication::Initialize calls), other libraries' components by their own registration
+//     calls, a program's own form classes with RegisterClass(TfmMain::StaticClass()) (not needed
+//     for the class of a root given to the reader).
 //     Components nested in the root are owned by the root, except below a component whose
 //     GetChildOwner answers one (a frame): that owner then owns everything nested below it, at
 //     any depth. A nested component that HasParent gets the enclosing component as its parent,

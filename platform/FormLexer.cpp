@@ -1,5 +1,6 @@
 #include "platform/FormTokens.h"
 
+#include <charconv>
 #include <limits>
 
 namespace xo {
@@ -76,14 +77,6 @@ bool IsIdentChar(char c) {
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-int HexDigit(char c);
-// The value of a digit of base 10 or 16; -1 for anything else.
-int DigitOf(char c, int base) {
-    if (base == 16) {
-        return HexDigit(c);
-    }
-    return IsDigit(c) ? c - '0' : -1;
 }
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -255,25 +248,22 @@ String TLexer::ReadString() {
     return result;
 }
 
-std::int64_t TLexer::ReadDigits(int base, std::uint64_t limit) {
+std::uint64_t TLexer::ScanDigits(int base, std::uint64_t limit, bool& any, bool& over) {
+    const char* first = FText.data() + FPos;
     std::uint64_t value = 0;
-    bool any = false;
-    bool over = false;
-    while (FPos < FText.size()) {
-        int digit = DigitOf(FText[FPos], base);
-        if (digit < 0) {
-            break;
-        }
-        any = true;
-        auto d = static_cast<std::uint64_t>(digit);
-        auto b = static_cast<std::uint64_t>(base);
-        if (value > (limit - d) / b) {
-            over = true;
-        } else {
-            value = value * b + d;
-        }
+    const auto [end, error] = std::from_chars(first, FText.data() + FText.size(), value, base);
+    any = end != first;
+    over = error == std::errc::result_out_of_range || value > limit;
+    for (const char* p = first; p != end; ++p) {
         Advance();
     }
+    return value;
+}
+
+std::int64_t TLexer::ReadDigits(int base, std::uint64_t limit) {
+    bool any = false;
+    bool over = false;
+    const std::uint64_t value = ScanDigits(base, limit, any, over);
     if (!any || over) {
         return -1;
     }
@@ -295,24 +285,9 @@ std::int64_t TLexer::ReadInteger(const TToken& at) {
     // The magnitude of the most negative value is one more than the largest positive one.
     auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) +
                  (negative ? 1u : 0u);
-    std::uint64_t value = 0;
     bool any = false;
     bool over = false;
-    while (FPos < FText.size()) {
-        int digit = DigitOf(FText[FPos], base);
-        if (digit < 0) {
-            break;
-        }
-        any = true;
-        auto d = static_cast<std::uint64_t>(digit);
-        auto b = static_cast<std::uint64_t>(base);
-        if (value > (limit - d) / b) {
-            over = true;
-        } else {
-            value = value * b + d;
-        }
-        Advance();
-    }
+    const std::uint64_t value = ScanDigits(base, limit, any, over);
     if (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.')) {
         while (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.')) {
             Advance();

@@ -45,6 +45,9 @@ private:
     String ReadString();
     // Digits of a base up to `limit`; -1 when there are none or the value exceeds the limit
     // (all digits are consumed either way).
+    // Consumes the digits of the base at the current place; any tells whether there was one, over
+    // whether the value exceeds limit.
+    std::uint64_t ScanDigits(int base, std::uint64_t limit, bool& any, bool& over);
     std::int64_t ReadDigits(int base, std::uint64_t limit);
     std::int64_t ReadInteger(const TToken& at);
     String ReadBinary(const TToken& at);

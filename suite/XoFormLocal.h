@@ -16,7 +16,18 @@
 //     Panels[0].Text                       an item of a collection of the form itself
 //     Edit1.SubLabel.Caption               a value reached through a dependency
 // A list-like value (a string list, a tree's nodes, a list view's columns, a data grid's column
-// titles) travels as one comma text: ListBox1.Items=One,"Two words",Three.
+// titles) travels as one value, the comma text of its items: the items One, Two words and Three
+// are the value One,"Two words",Three. A source that encodes its values (a language file) stores
+// that text encoded once more, as a whole:
+//     ListBox1.Items="One,""Two words"",Three"
+// The plain form in a language file is read as it stands only while it does not begin with a
+// quote: ListBox1.Items="Two words",One is the quoted run "Two words" alone, two items.
+//
+// The section: the localizer saves and loads its form's texts in the section named after the
+// form (its owner's Name). Give forms names: an unnamed form uses the section "" (written as the
+// header [] in a language file), shared by every unnamed form, and unnamed components are
+// skipped. Saving stores into the source's active language: at the original language, which has
+// no storage, Save does nothing; switch to the new, still empty language first.
 //
 // Decisions of this implementation where the design leaves room:
 // - No line with an empty property path is ever written, to the source or to the buffer (an

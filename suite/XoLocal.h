@@ -117,6 +117,12 @@ private:
 // overrides them and calls the base first. The base reports itself read-only, so a plain instance
 // refuses every write.
 //
+// What a form localizer relies on, so what a back end of its own must answer: LoadStrings (the
+// whole section of a form, Name=Value lines with plain values: localizing reads nothing else),
+// SaveString (saving, one property path at a time), Clear (saving with ClearBeforeSave), and
+// LoadString / SaveString in the section "General Settings" (the language's settings). The
+// current section, selected with SetFormSection, is the form's name; GetFormSection answers it.
+//
 // Notification passes (Localize, Save, LanguageChanging, LanguageChanged) visit the localizers
 // registered when the pass starts, in registration order. A localizer removed from the registry
 // while a pass runs (unbound or destroyed by a handler) is skipped by that pass and never called;
@@ -233,6 +239,9 @@ class TXoCustomLanguageSource : public TComponent {
 
     // Every registered localizer's Localize / Save. A localizer that raises EXoPropertyWriteError
     // does not stop the pass; the first such error is raised when the pass is done.
+    // Save stores into the active language, so at the original language (-1, which has no
+    // storage) a form localizer saves nothing: to make a new language, switch to it while it is
+    // still empty, then Save.
     void Localize();
     // Virtual so that a back end can bracket a whole save (one transaction of a dataset).
     virtual void Save();
@@ -516,7 +525,8 @@ private:
 };
 
 // Registers the suite's component classes for form files (each unit's Register...Classes).
-// Idempotent. Defined apart from the classes (XoLocalReg.cpp), and linking all of them into the
+// Idempotent. A form file that names a suite class not registered fails to read with "Class %s not
+// found"; the controls are registered by Application()->Initialize() (RegisterControlClasses). Defined apart from the classes (XoLocalReg.cpp), and linking all of them into the
 // program: one that uses a single source and no form files need not call it.
 void RegisterXoLocalClasses();
 

@@ -67,6 +67,11 @@ private:
 // A dataset that answers SelectRows and DeleteRows serves the section scans and the deletions by
 // a query; others are scanned row by row. Save and SaveStrings run in one transaction of the
 // dataset: all of it is stored, or, when a string fails, nothing of it.
+//
+// A form localizer needs nothing assigned here but DataSet and the four field names: the overrides
+// below answer what it relies on (LoadStrings to localize a form's section, SaveString to save it,
+// Clear for ClearBeforeSave, LoadString and SaveString for the language's settings in "General
+// Settings").
 class TXoDBLanguageSource : public TXoCustomLanguageSource {
     XO_CLASS(TXoDBLanguageSource, TXoCustomLanguageSource)
 

@@ -68,6 +68,11 @@ class TXoLanguageFile : public TMemIniFile {
 // from OpenLanguage (no file is then open), EFCreateError "Cannot create file %s" from the writing
 // operations (the change stays in memory and is written with the next successful write). An empty
 // file name opens as an empty language that cannot be written.
+//
+// A form localizer needs nothing assigned here: the overrides below answer what it relies on
+// (LoadStrings to localize a form's section, SaveString to save it, Clear for ClearBeforeSave,
+// LoadString and SaveString for the language's settings in "General Settings"). The storage events
+// of the base are still raised first when assigned; what the file holds is the answer.
 class TXoLanguageSource : public TXoFileLanguageSource {
     XO_CLASS(TXoLanguageSource, TXoFileLanguageSource)
 

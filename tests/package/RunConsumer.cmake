@@ -2,7 +2,8 @@
 #       [-DXO_BINARY_DIR=<build folder>] [-DGENERATOR=...] [-DCXX=...] [-DLAUNCHER=...]
 #       [-DBUILD_TYPE=...] [-DCXX_FLAGS=...] [-DSANITIZE=ON|OFF] -P RunConsumer.cmake
 #
-# Builds the application in tests/package/consumer in WORK (emptied first) and runs it:
+# Builds the application in tests/package/consumer in WORK (emptied first) and runs its programs
+# there (the first example writes its language file where it runs):
 #   package     against the build folder's install, staged in WORK/prefix (find_package);
 #   subproject  against the source tree added with add_subdirectory, with GoogleTest and Google
 #               Benchmark made unfindable: the project must then build its libraries only.
@@ -15,7 +16,7 @@ endforeach()
 
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
-                    ERROR_VARIABLE output)
+                    ERROR_VARIABLE output WORKING_DIRECTORY ${WORK})
     if(NOT result EQUAL 0)
         string(REPLACE ";" " " command "${ARGN}")
         message(FATAL_ERROR "${command}\nfailed (${result}):\n${output}")
@@ -24,6 +25,7 @@ function(run)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
 set(build ${WORK}/build)
 set(configure ${CMAKE_COMMAND} -S ${XO_SOURCE_DIR}/tests/package/consumer -B ${build})
 foreach(setting GENERATOR:-G CXX:-DCMAKE_CXX_COMPILER= LAUNCHER:-DCMAKE_CXX_COMPILER_LAUNCHER=
@@ -56,7 +58,7 @@ run(${configure})
 run(${CMAKE_COMMAND} --build ${build})
 set(build_output "${run_output}")
 
-set(programs consumer)
+set(programs consumer first_example)
 if(MODE STREQUAL "package")
     # An installed package has the runtime libraries whenever the build folder made them.
     file(GLOB runtime_libraries ${WORK}/prefix/lib*/libXoLocalRT_V7.so)
@@ -64,9 +66,9 @@ if(MODE STREQUAL "package")
         list(APPEND programs consumer_rt)
     endif()
 else()
-    # As a subproject: the libraries, and nothing of the tests, benchmarks, fuzzers, demonstrations
-    # or runtime libraries.
-    foreach(folder tests runtime bench fuzz demos)
+    # As a subproject: the libraries, and nothing of the tests, benchmarks, fuzzers, demonstrations,
+    # examples, tools or runtime libraries.
+    foreach(folder tests runtime bench fuzz demos examples tools)
         if(EXISTS ${build}/xolocal/${folder})
             message(FATAL_ERROR "the subproject build made ${folder}/")
         endif()

@@ -136,6 +136,19 @@ TEST_F(Commands, CheckFindsWhatTheProgramWouldReadWrongly) {
           ":2: warning: the list meNote.Lines reads as 2 items (Erste, Zeile); the text as written "
           "is a list of 2 items, written encoded as \"\"\"Erste Zeile\"\",\"\"Zweite Zeile\"\"\""},
          kExitFindings},
+        // Quoted items without blanks side by side: the value decodes to the first item alone,
+        // which reads back as itself.
+        {"items side by side", "cbColour.Items=\"Rot\",\"Gruen\"\r\n",
+         {":2: error: the value of cbColour.Items does not decode",
+          ":2: warning: the list cbColour.Items reads as 1 item (Rot); the text as written is a "
+          "list of 2 items, written encoded as \"Rot,Gruen\""},
+         kExitFindings},
+        // Encoded as a whole, but an item with a blank left unquoted inside: no list of one item
+        // is offered as what was meant.
+        {"item with a blank unquoted", "cbColour.Items=\"Rot,Hell blau\"\r\n",
+         {":2: warning: the list cbColour.Items reads as 3 items (Rot, Hell, blau); enclose items "
+          "that hold blanks"},
+         kExitOk},
         {"list split at blanks", "meNote.Lines=Erste Zeile,Zweite Zeile\r\n",
          {":2: warning: the list meNote.Lines reads as 4 items (Erste, Zeile, Zweite, Zeile)"},
          kExitOk},

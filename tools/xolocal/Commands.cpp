@@ -239,13 +239,19 @@ struct TFinding {
     String Text;
 };
 
-// A list value whose comma text does not read back as itself splits where a translator did not
-// mean it to (at blanks, or after a quoted item written without the outer encoding).
+// A list value that does not read as the list a translator probably meant: its decoded text does
+// not read back as itself (it splits at blanks), or the text as written is a comma text of several
+// items that the decoding cuts short (quoted items side by side, written without the outer
+// encoding: "Rot","Grün" decodes to Rot alone).
 void CheckListValue(const TRawEntry& raw, const String& where, std::vector<TFinding>& findings) {
     const String decoded = GetDecodedString(raw.Raw, '"', '#');
     TStringList items;
     items.SetCommaText(decoded);
-    if (items.CommaText() == decoded || decoded.empty()) {
+    TStringList meant;
+    meant.SetCommaText(raw.Raw);
+    const bool writtenUnencoded =
+        raw.Raw != decoded && meant.Count() > 1 && meant.CommaText() != items.CommaText();
+    if (!writtenUnencoded && (items.CommaText() == decoded || decoded.empty())) {
         return;
     }
     String shown;
@@ -256,18 +262,17 @@ void CheckListValue(const TRawEntry& raw, const String& where, std::vector<TFind
         shown += ", ...";
     }
     String hint;
-    TStringList meant;
-    meant.SetCommaText(raw.Raw);
-    if (meant.CommaText() == raw.Raw && raw.Raw != decoded) {
+    if (writtenUnencoded) {
         hint = Format("; the text as written is a list of %d items, written encoded as %s",
-                      meant.Count(), GetEncodedString(raw.Raw, '"', '#'));
+                      meant.Count(), GetEncodedString(meant.CommaText(), '"', '#'));
     } else {
         hint = "; enclose items that hold blanks or commas in double quotes and write the whole "
                "list encoded (a value of \"One\",\"Two words\" is written "
                "\"One,\"\"Two words\"\"\")";
     }
-    findings.push_back({false, Format("%s: warning: the list %s reads as %d items (%s)%s", where,
-                                      raw.Name, items.Count(), shown, hint)});
+    findings.push_back({false, Format("%s: warning: the list %s reads as %d item%s (%s)%s", where,
+                                      raw.Name, items.Count(), items.Count() == 1 ? "" : "s",
+                                      shown, hint)});
 }
 
 bool LooksLikeList(std::string_view name) {
