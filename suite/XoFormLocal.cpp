@@ -210,20 +210,10 @@ void TXoFormLocalizer::SetPropNames(TStrings* Value) {
     }
     if (Source() != nullptr && Source()->ActiveLanguage() >= 0) {
         TOwned<TStringList> scratch = MakeOwned<TStringList>();
-        const TNameSet newNames(Value);
-        for (int i = 0; i < FPropNames->Count(); ++i) {
-            if (!newNames.Contains(FPropNames->Get(i))) {
-                scratch->Add(FPropNames->Get(i));
-            }
-        }
+        AddNamesMissingFrom(FPropNames.get(), Value, scratch.get());
         LoadFromBuffer(scratch.get());
         scratch->Clear();
-        const TNameSet oldNames(FPropNames.get());
-        for (int i = 0; i < Value->Count(); ++i) {
-            if (!oldNames.Contains(Value->Get(i))) {
-                scratch->Add(Value->Get(i));
-            }
-        }
+        AddNamesMissingFrom(Value, FPropNames.get(), scratch.get());
         SaveToBuffer(scratch.get());
     }
     FPropNames->Assign(Value);

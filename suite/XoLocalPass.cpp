@@ -23,6 +23,15 @@ bool TXoNameSet::Contains(std::string_view name) const {
     return !FNames.empty() && FIndex.Find(name, NameAt()) != nullptr;
 }
 
+void AddNamesMissingFrom(const TStrings* From, const TStrings* Of, TStrings* Result) {
+    const TXoNameSet of(Of);
+    for (int i = 0; i < From->Count(); ++i) {
+        if (!of.Contains(From->Get(i))) {
+            Result->Add(From->Get(i));
+        }
+    }
+}
+
 void TXoWriteFailure::Remember(std::string_view path, const String& reason) {
     if (!Failed) {
         Failed = true;

@@ -38,6 +38,10 @@ private:
     TFoldedIndex<int> FIndex;
 };
 
+// Adds to Result the lines of From that Of does not hold (letter case ignored), in their order:
+// the property names that leave or join a localizer's PropNames.
+void AddNamesMissingFrom(const TStrings* From, const TStrings* Of, TStrings* Result);
+
 // The first value of a pass that could not be written: remembered while the pass writes every other
 // value, then raised as EXoPropertyWriteError "Cannot localize <path>: <reason>".
 struct TXoWriteFailure {
