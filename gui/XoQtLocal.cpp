@@ -23,8 +23,6 @@ namespace xo {
 
 namespace {
 
-const char* const* const kDefaultPropNames = kXoQtDefaultPropNames;
-
 QString ToQ(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -403,20 +401,6 @@ private:
 
 } // namespace
 
-const char* const* XoQtDefaultPropNames() {
-    return kDefaultPropNames;
-}
-
-void XoQtCollectTexts(QWidget* Window, TStrings* PropNames, bool SaveEmpty, TStrings* Lines_) {
-    if (Window == nullptr || PropNames == nullptr || Lines_ == nullptr) {
-        return;
-    }
-    ForEachWindowValue(Window, Lines(PropNames), TXoNameSet(nullptr), SaveEmpty,
-                       [&](QObject*, const String& path, const String&, String text) {
-                           Lines_->Add(path + "=" + text);
-                       });
-}
-
 // Localizes the window when it is shown in a language it was not localized in. A child of the
 // window, so it goes with it.
 class TXoQtLocalizer::TShowWatch : public QObject {
@@ -462,7 +446,7 @@ TXoQtLocalizer::TXoQtLocalizer(TComponent* AOwner)
       FPropNames(MakeOwned<TStringList>()),
       FOriginals(MakeOwned<TStringList>()),
       FExcluded(MakeOwned<TStringList>()) {
-    for (const char* const* name = kDefaultPropNames; *name != nullptr; ++name) {
+    for (const char* const* name = kXoQtDefaultPropNames; *name != nullptr; ++name) {
         FPropNames->Add(*name);
     }
 }

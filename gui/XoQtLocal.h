@@ -50,6 +50,7 @@
 #include <functional>
 
 #include "suite/XoFormLocal.h"
+#include "gui/XoQtNames.h"
 #include "suite/XoLocal.h"
 
 class QObject;
@@ -61,14 +62,6 @@ using TXoQtPropProcessingEvent = std::function<void(TObject* Sender, QObject* Ob
                                                     bool& Allow)>;
 using TXoQtPropProcessedEvent = std::function<void(TObject* Sender, QObject* Obj,
                                                    const String& PropName, const String& Value)>;
-
-// The property names a Qt localizer handles unless told otherwise, in this order.
-const char* const* XoQtDefaultPropNames();
-
-// The texts a window holds, as the Qt localizer saves them (one Name=Value line per path, value
-// not encoded; empty texts only with SaveEmpty), for tools and tests that compare a window with
-// what they expect.
-void XoQtCollectTexts(QWidget* Window, TStrings* PropNames, bool SaveEmpty, TStrings* Lines);
 
 class TXoQtLocalizer : public TXoCustomLocalizer {
     XO_CLASS(TXoQtLocalizer, TXoCustomLocalizer)
