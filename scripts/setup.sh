@@ -13,6 +13,8 @@ packages=(
     # The Qt binding (gui/): Widgets and QTest come with the base development package; DejaVu
     # covers Latin, Cyrillic, Greek, Arabic and Hebrew, which the offscreen tests draw.
     qt6-base-dev fonts-dejavu-core
+    # benchmark-only: lrelease makes the .qm file of Qt's own translation, the localizer's peer
+    qt6-l10n-tools
     # The fuzzers (scripts/fuzz.sh): clang and its runtime, which holds libFuzzer.
     clang-14 libclang-rt-14-dev
     # xolocal (tools/): PO through libgettextpo, XLIFF through pugixml, CLI11; msgfmt and xmllint

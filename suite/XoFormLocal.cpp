@@ -9,6 +9,7 @@
 #include "platform/DBGrids.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
+#include "suite/XoLocalPass.h"
 #include "suite/XoLocalRConsts.h"
 #include "suite/XoLocalUtils.h"
 
@@ -27,8 +28,8 @@ namespace {
 constexpr bool kFrameSupport = XO_RUNTIME_VERSION >= 5;
 constexpr bool kAllScreenFonts = XO_RUNTIME_VERSION >= 5;
 
-constexpr char kQuoteChar = '"';
-constexpr char kEscapeChar = '#';
+constexpr char kQuoteChar = kXoQuoteChar;
+constexpr char kEscapeChar = kXoEscapeChar;
 
 // The guard of the constructor: runs in the base-initializer list, before the base joins the
 // owner, so that a refused localizer leaves no trace.
@@ -89,41 +90,6 @@ size_t NextSeparator(std::string_view text) {
 
 } // namespace
 
-// Case-folded membership in the lines of a list, so that a test per line of a section or per
-// component costs a hash look-up however long the list is, without allocating for ASCII names.
-// Built once per call of a public operation, from the list as it is then.
-class TXoFormLocalizer::TNameSet {
-    // The names as the index reads them.
-    struct TNameAt {
-        const std::vector<String>* Names;
-        std::string_view operator()(int i) const { return (*Names)[static_cast<size_t>(i)]; }
-    };
-
-public:
-    explicit TNameSet(const TStrings* list) {
-        if (list == nullptr) {
-            return;
-        }
-        const int count = list->Count();
-        FNames.reserve(static_cast<size_t>(count));
-        FIndex.Clear(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            FNames.push_back(list->Get(i));
-            FIndex.Add(FNames.back(), i, NameAt());
-        }
-    }
-    bool Empty() const { return FNames.empty(); }
-    bool Contains(std::string_view name) const {
-        return !FNames.empty() && FIndex.Find(name, NameAt()) != nullptr;
-    }
-
-private:
-    TNameAt NameAt() const { return TNameAt{&FNames}; }
-
-    std::vector<String> FNames;
-    TFoldedIndex<int> FIndex;
-};
-
 // What one save walk needs everywhere: where values go and the sets it tests against.
 struct TXoFormLocalizer::TSaveContext {
     TStrings* Buffer;
@@ -143,15 +109,9 @@ struct TXoFormLocalizer::TWriteContext {
     bool Restoring = false;
     // A failed write is remembered (true) or passes through at once (false).
     bool Defer = true;
-    bool Failed = false;
-    String FailedPath;
-    String FailedReason;
+    TXoWriteFailure Failure;
 
-    void RaiseIfFailed() const {
-        if (Failed) {
-            throw EXoPropertyWriteError(sCannotLocalizeProperty, FailedPath, FailedReason);
-        }
-    }
+    void RaiseIfFailed() const { Failure.RaiseIfFailed(); }
 };
 
 // --- publishing ----------------------------------------------------------------------------------
@@ -250,20 +210,10 @@ void TXoFormLocalizer::SetPropNames(TStrings* Value) {
     }
     if (Source() != nullptr && Source()->ActiveLanguage() >= 0) {
         TOwned<TStringList> scratch = MakeOwned<TStringList>();
-        const TNameSet newNames(Value);
-        for (int i = 0; i < FPropNames->Count(); ++i) {
-            if (!newNames.Contains(FPropNames->Get(i))) {
-                scratch->Add(FPropNames->Get(i));
-            }
-        }
+        AddNamesMissingFrom(FPropNames.get(), Value, scratch.get());
         LoadFromBuffer(scratch.get());
         scratch->Clear();
-        const TNameSet oldNames(FPropNames.get());
-        for (int i = 0; i < Value->Count(); ++i) {
-            if (!oldNames.Contains(Value->Get(i))) {
-                scratch->Add(Value->Get(i));
-            }
-        }
+        AddNamesMissingFrom(Value, FPropNames.get(), scratch.get());
         SaveToBuffer(scratch.get());
     }
     FPropNames->Assign(Value);
@@ -519,40 +469,13 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     const TNameSet propNames(FPropNames.get());
     TWriteContext context(propNames);
 
-    // One pass over the lines: each is split where it stands, and a name met for the first time
-    // takes its own line's value; only a later line of a name already met looks up the first.
-    const int count = lines->Count();
-    std::vector<String> text(static_cast<size_t>(count));
-    std::vector<std::string_view> names(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        text[static_cast<size_t>(i)] = lines->Get(i);
-    }
+    ForEachSectionValue(lines.get(), excluded,
+                        [&](std::string_view name, std::string_view value) {
+                            std::string_view propName = name;
+                            TPersistent* object = ResolveView(propName, propNames);
+                            ApplyValue(object, propName, value, name, context);
+                        });
     lines.reset();
-    const auto nameAt = [&names](int i) { return names[static_cast<size_t>(i)]; };
-    TFoldedIndex<int> firstOfName;
-    firstOfName.Clear(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::string_view line = text[static_cast<size_t>(i)];
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos || equals == 0) {
-            continue; // no name: it resolves to no property
-        }
-        const std::string_view name = line.substr(0, equals);
-        names[static_cast<size_t>(i)] = name;
-        std::string_view value = line.substr(equals + 1);
-        if (const int* first = firstOfName.Find(name, nameAt)) {
-            const std::string_view firstLine = text[static_cast<size_t>(*first)];
-            value = firstLine.substr(names[static_cast<size_t>(*first)].size() + 1);
-        } else {
-            firstOfName.Add(name, i, nameAt);
-        }
-        if (excluded.Contains(name)) {
-            continue;
-        }
-        std::string_view propName = name;
-        TPersistent* object = ResolveView(propName, propNames);
-        ApplyValue(object, propName, value, name, context);
-    }
     context.RaiseIfFailed();
 }
 
@@ -658,10 +581,8 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameVie
         // sub-components, excluded components, texts it leaves out as empty or blank, components
         // created since). The buffer learns such a designed value at its first overwrite, so
         // that the original language gives back whatever a language changed.
-        if (!Context.Restoring && !Path.empty() && FOriginals->IndexOfName(Path) < 0) {
-            String line(Path);
-            line.append(1, '=').append(GetEncodedString(current, kQuoteChar, kEscapeChar));
-            FOriginals->Add(line);
+        if (!Context.Restoring) {
+            BufferOriginal(FOriginals.get(), Path, current);
         }
         try {
             if (IsStringKind(prop->Kind)) {
@@ -674,11 +595,8 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameVie
                 throw;
             }
             // The property keeps its text; the rest of the form is still written.
-            if (!Context.Failed) {
-                Context.Failed = true;
-                Context.FailedPath = Path.empty() ? PropName : String(Path);
-                Context.FailedReason = e.Message();
-            }
+            Context.Failure.Remember(Path.empty() ? std::string_view(PropName) : Path,
+                                     e.Message());
             return false;
         }
     }
@@ -702,54 +620,16 @@ void TXoFormLocalizer::LoadAllFromBuffer() {
 }
 
 void TXoFormLocalizer::RestoreFromBuffer(TWriteContext& Context) {
-    // Deleting restored lines one by one would move the rest of the list each time; the lines
-    // that stay are collected instead and put back once, in their order. A handler that raises
-    // leaves the lines restored before it deleted, and its own line and those after it kept. A
-    // value that could not be written keeps its line, for the next restore.
-    const int count = FOriginals->Count();
-    std::vector<String> lines;
-    lines.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        lines.push_back(FOriginals->Get(i));
-    }
-    std::vector<String> kept;
+    // A value that could not be written keeps its line, for the next restore.
     const TNameSet propNames(FPropNames.get());
-    auto putBack = [&](size_t from) {
-        TOwned<TStringList> rest = MakeOwned<TStringList>();
-        rest->BeginUpdate();
-        for (const String& line : kept) {
-            rest->Add(line);
+    RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
+        String name = path;
+        TPersistent* object = ResolvePath(name, propNames);
+        if (!Context.PropList.Contains(name)) {
+            return true;
         }
-        for (size_t i = from; i < lines.size(); ++i) {
-            rest->Add(lines[i]);
-        }
-        rest->EndUpdate();
-        FOriginals->Assign(rest.get());
-    };
-    size_t i = 0;
-    try {
-        for (; i < lines.size(); ++i) {
-            const String& line = lines[i];
-            const size_t equals = line.find('=');
-            const String path = equals == String::npos ? String() : line.substr(0, equals);
-            String name = path;
-            TPersistent* object = ResolvePath(name, propNames);
-            if (!Context.PropList.Contains(name)) {
-                kept.push_back(line);
-                continue;
-            }
-            const std::string_view encoded =
-                equals == String::npos ? std::string_view() : std::string_view(line).substr(equals + 1);
-            if (!ApplyValue(object, name, GetDecodedString(encoded, kQuoteChar, kEscapeChar), path,
-                            Context)) {
-                kept.push_back(line);
-            }
-        }
-    } catch (...) {
-        putBack(i);
-        throw;
-    }
-    putBack(lines.size());
+        return !ApplyValue(object, name, value, path, Context);
+    });
 }
 
 // --- language changes --------------------------------------------------------------------------------

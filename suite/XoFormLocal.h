@@ -56,6 +56,7 @@
 #include <string_view>
 
 #include "suite/XoLocal.h"
+#include "suite/XoLocalPass.h"
 
 namespace xo {
 
@@ -220,7 +221,7 @@ protected:
     TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualClass);
 
 private:
-    class TNameSet;
+    using TNameSet = TXoNameSet;
     struct TSaveContext;
     struct TWriteContext;
 

@@ -1,4 +1,5 @@
 #include "tools/xolocal/Commands.h"
+#include "tools/xolocal/UiExtract.h"
 
 #include "platform/IniFiles.h"
 #include "platform/Strings.h"
@@ -424,12 +425,18 @@ std::vector<TStatsRow> ComputeStats(const TCatalog& base, const TCatalog& langua
 int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err) {
     const TFormat format = FormatOf(options.Output, options.Format);
     TCatalog extracted;
-    {
-        TProgress progress(err, "Reading forms", options.FormFiles.size());
-        TFormSet forms(options.FormFiles, options.Localizer,
-                       [&](size_t done) { progress.Step(done); });
+    // Qt Designer files go their own way; the forms keep their order among themselves.
+    std::vector<String> formFiles;
+    std::vector<String> uiFiles;
+    for (const String& file : options.FormFiles) {
+        (IsUiFile(file) ? uiFiles : formFiles).push_back(file);
+    }
+    if (!formFiles.empty()) {
+        TProgress progress(err, "Reading forms", formFiles.size());
+        TFormSet forms(formFiles, options.Localizer, [&](size_t done) { progress.Step(done); });
         extracted = forms.Save();
     }
+    ExtractUiFiles(uiFiles, options.Localizer, extracted);
     // A table shared by many languages is merged into only when it has this language already.
     const bool merge = !options.Replace && FileExists(options.Output) &&
                        (format != TFormat::Sqlite ||
@@ -757,9 +764,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 
     TExtractOptions extract;
     CLI::App* cmdExtract = app.add_subcommand(
-        "extract", "Build forms from their form files and write their original language as the "
-                   "forms' localizers save it");
-    cmdExtract->add_option("FORMFILE", extract.FormFiles, "Form files (.xfm), in order")
+        "extract", "Build forms from their form files (and Qt windows from Designer files) and "
+                   "write their original language as their localizers save it");
+    cmdExtract->add_option("FORMFILE", extract.FormFiles,
+                           "Form files (.xfm) and Qt Designer files (.ui), in order")
         ->required()
         ->check(CLI::ExistingFile);
     cmdExtract->add_option("-o,--output", extract.Output,

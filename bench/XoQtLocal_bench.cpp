@@ -1,0 +1,214 @@
+// Switching a Qt window of N named labels (a text and a tool tip each) to a language and back,
+// side by side: through the Qt window localizer and a language file, and Qt's own way, a
+// QTranslator loaded from a .qm file that lrelease made, installed so that every widget receives
+// LanguageChange, and a retranslateUi that sets every text through QCoreApplication::translate.
+// Both windows are real widgets, shown offscreen; both switches read their file anew each time.
+// As in the Qt view's benchmark, the layout requests Qt posts are delivered after every iteration.
+//
+// Run it with QT_QPA_PLATFORM=offscreen (the program sets it when unset).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTranslator>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "gui/XoQtLocal.h"
+#include "suite/XoLocalSource.h"
+
+namespace {
+
+using namespace xo;
+
+QString TextOf(int i) {
+    return QStringLiteral("Label text %1").arg(i);
+}
+QString TipOf(int i) {
+    return QStringLiteral("Tool tip of label %1").arg(i);
+}
+
+// The window both ways switch: N labels on a grid, named as Designer names them. Qt's way
+// retranslates it when it receives LanguageChange, as uic-generated code does.
+class TBenchWindow : public QWidget {
+public:
+    TBenchWindow(int n, bool retranslates) : FRetranslates(retranslates) {
+        setObjectName("BenchWindow");
+        resize(800, 600);
+        FLabels.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            auto* label = new QLabel(this);
+            label->setObjectName(QStringLiteral("label%1").arg(i));
+            label->setGeometry((i % 10) * 80, (i / 10) % 30 * 20, 75, 20);
+            FLabels.push_back(label);
+        }
+        RetranslateUi();
+        show();
+        QApplication::processEvents();
+    }
+
+    void RetranslateUi() {
+        for (size_t i = 0; i < FLabels.size(); ++i) {
+            const int n = static_cast<int>(i);
+            FLabels[i]->setText(QCoreApplication::translate(
+                "BenchWindow", QStringLiteral("Label text %1").arg(n).toUtf8().constData()));
+            FLabels[i]->setToolTip(QCoreApplication::translate(
+                "BenchWindow", QStringLiteral("Tool tip of label %1").arg(n).toUtf8().constData()));
+        }
+    }
+
+    const QLabel* Label(int i) const { return FLabels[static_cast<size_t>(i)]; }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LanguageChange && FRetranslates) {
+            RetranslateUi();
+        }
+        QWidget::changeEvent(event);
+    }
+
+private:
+    std::vector<QLabel*> FLabels;
+    bool FRetranslates;
+};
+
+// The language in both forms: a language file for the localizer, a .ts file compiled by lrelease
+// into a .qm file for Qt's way.
+class TLanguageFiles {
+public:
+    explicit TLanguageFiles(int n) {
+        Lng = (FFolder.path() + "/german.lng").toStdString();
+        Qm = FFolder.path() + "/german.qm";
+        QFile lng(QString::fromStdString(Lng));
+        QFile ts(FFolder.path() + "/german.ts");
+        if (!lng.open(QIODevice::WriteOnly) || !ts.open(QIODevice::WriteOnly)) {
+            std::abort();
+        }
+        QTextStream l(&lng);
+        QTextStream t(&ts);
+        l << "[BenchWindow]\n";
+        t << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+             "<TS version=\"2.1\" language=\"de_DE\">\n<context>\n<name>BenchWindow</name>\n";
+        for (int i = 0; i < n; ++i) {
+            l << "label" << i << ".text=\"Beschriftung " << i << "\"\n";
+            l << "label" << i << ".toolTip=\"Hinweis zu Beschriftung " << i << "\"\n";
+            t << "<message><source>" << TextOf(i) << "</source><translation>Beschriftung " << i
+              << "</translation></message>\n";
+            t << "<message><source>" << TipOf(i) << "</source><translation>Hinweis zu Beschriftung "
+              << i << "</translation></message>\n";
+        }
+        t << "</context>\n</TS>\n";
+        l.flush();
+        t.flush();
+        lng.close();
+        ts.close();
+        QProcess lrelease;
+        lrelease.start(XO_LRELEASE, {"-silent", ts.fileName(), "-qm", Qm});
+        if (!lrelease.waitForFinished(120000) || lrelease.exitCode() != 0 || !QFile::exists(Qm)) {
+            std::fprintf(stderr, "lrelease failed: %s\n", lrelease.readAllStandardError().data());
+            std::abort();
+        }
+    }
+
+    String Lng;
+    QString Qm;
+
+private:
+    QTemporaryDir FFolder;
+};
+
+void DeliverLayoutRequests() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// Installing or removing a translator posts LanguageChange to every window, which hands it on to
+// every widget inside; the event loop would deliver it next.
+void DeliverLanguageChange() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+void PerWidget(benchmark::State& state) {
+    state.counters["per_widget"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void Expect(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
+        std::abort();
+    }
+}
+
+void BM_Switch_XoQtLocalizer(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TLanguageFiles files(n);
+    TBenchWindow window(n, false);
+    TOwned<TXoLanguageSource> source(Create<TXoLanguageSource>(nullptr));
+    source->Languages()->Add("Deutsch=" + files.Lng);
+    TOwned<TXoQtLocalizer> localizer(Create<TXoQtLocalizer>(nullptr));
+    localizer->SetWindow(&window);
+    localizer->SetSource(source.get());
+    source->SetActiveLanguage(0);
+    Expect(window.Label(n - 1)->toolTip() == QStringLiteral("Hinweis zu Beschriftung %1").arg(n - 1),
+           "the localizer did not switch");
+    source->SetActiveLanguage(-1);
+    for (auto _ : state) {
+        source->SetActiveLanguage(0);
+        source->SetActiveLanguage(-1);
+        DeliverLayoutRequests();
+    }
+    Expect(window.Label(n - 1)->text() == TextOf(n - 1), "the localizer did not restore");
+    PerWidget(state);
+}
+
+void BM_Switch_QtTranslator(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TLanguageFiles files(n);
+    TBenchWindow window(n, true);
+    {
+        QTranslator translator;
+        Expect(translator.load(files.Qm), "the .qm file did not load");
+        QCoreApplication::installTranslator(&translator);
+        DeliverLanguageChange();
+        Expect(window.Label(n - 1)->toolTip() ==
+                   QStringLiteral("Hinweis zu Beschriftung %1").arg(n - 1),
+               "the translator did not switch");
+        QCoreApplication::removeTranslator(&translator);
+        DeliverLanguageChange();
+    }
+    for (auto _ : state) {
+        auto translator = std::make_unique<QTranslator>();
+        Expect(translator->load(files.Qm), "the .qm file did not load");
+        QCoreApplication::installTranslator(translator.get());
+        DeliverLanguageChange();
+        QCoreApplication::removeTranslator(translator.get());
+        DeliverLanguageChange();
+        DeliverLayoutRequests();
+    }
+    Expect(window.Label(n - 1)->text() == TextOf(n - 1), "the translator did not restore");
+    PerWidget(state);
+}
+
+BENCHMARK(BM_Switch_XoQtLocalizer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Switch_QtTranslator)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

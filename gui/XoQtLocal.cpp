@@ -1,0 +1,744 @@
+#include "gui/XoQtLocal.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QListWidget>
+#include <QMetaProperty>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBox>
+#include <QTreeWidget>
+#include <QVariant>
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/FoldedIndex.h"
+#include "gui/XoQtNames.h"
+#include "suite/XoLocalPass.h"
+
+namespace xo {
+
+namespace {
+
+QString ToQ(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+String FromQ(const QString& text) {
+    return text.toStdString();
+}
+
+String JoinComma(const QStringList& items) {
+    TOwned<TStringList> list = MakeOwned<TStringList>();
+    list->BeginUpdate();
+    for (const QString& item : items) {
+        list->Add(FromQ(item));
+    }
+    list->EndUpdate();
+    return list->CommaText();
+}
+
+QStringList SplitComma(std::string_view text) {
+    TOwned<TStringList> list = MakeOwned<TStringList>();
+    list->SetCommaText(text);
+    QStringList items;
+    items.reserve(list->Count());
+    for (int i = 0; i < list->Count(); ++i) {
+        items.append(ToQ(list->Get(i)));
+    }
+    return items;
+}
+
+bool Blank(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) > 32) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- the lists Qt keeps outside properties ------------------------------------------------------
+
+enum class TListKind { None, Items, HeaderLabels, VerticalHeaderLabels, TabTexts };
+
+TListKind ListKind(std::string_view prop) {
+    if (prop == "items") {
+        return TListKind::Items;
+    }
+    if (prop == "headerLabels") {
+        return TListKind::HeaderLabels;
+    }
+    if (prop == "verticalHeaderLabels") {
+        return TListKind::VerticalHeaderLabels;
+    }
+    if (prop == "tabTexts") {
+        return TListKind::TabTexts;
+    }
+    return TListKind::None;
+}
+
+// The texts of a list of obj; false when obj keeps no such list.
+bool ReadList(QObject* obj, TListKind kind, QStringList& items) {
+    switch (kind) {
+    case TListKind::Items:
+        if (auto* combo = qobject_cast<QComboBox*>(obj)) {
+            for (int i = 0; i < combo->count(); ++i) {
+                items.append(combo->itemText(i));
+            }
+            return true;
+        }
+        if (auto* list = qobject_cast<QListWidget*>(obj)) {
+            for (int i = 0; i < list->count(); ++i) {
+                items.append(list->item(i)->text());
+            }
+            return true;
+        }
+        return false;
+    case TListKind::HeaderLabels:
+        if (auto* tree = qobject_cast<QTreeWidget*>(obj)) {
+            const QTreeWidgetItem* header = tree->headerItem();
+            for (int i = 0; i < tree->columnCount(); ++i) {
+                items.append(header != nullptr ? header->text(i) : QString());
+            }
+            return true;
+        }
+        if (auto* table = qobject_cast<QTableWidget*>(obj)) {
+            for (int i = 0; i < table->columnCount(); ++i) {
+                const QTableWidgetItem* item = table->horizontalHeaderItem(i);
+                items.append(item != nullptr ? item->text() : QString());
+            }
+            return true;
+        }
+        return false;
+    case TListKind::VerticalHeaderLabels:
+        if (auto* table = qobject_cast<QTableWidget*>(obj)) {
+            for (int i = 0; i < table->rowCount(); ++i) {
+                const QTableWidgetItem* item = table->verticalHeaderItem(i);
+                items.append(item != nullptr ? item->text() : QString());
+            }
+            return true;
+        }
+        return false;
+    case TListKind::TabTexts:
+        if (auto* tabs = qobject_cast<QTabWidget*>(obj)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                items.append(tabs->tabText(i));
+            }
+            return true;
+        }
+        if (auto* box = qobject_cast<QToolBox*>(obj)) {
+            for (int i = 0; i < box->count(); ++i) {
+                items.append(box->itemText(i));
+            }
+            return true;
+        }
+        return false;
+    case TListKind::None:
+        break;
+    }
+    return false;
+}
+
+// Item i of the list takes items[i]; items beyond the list's end are ignored, and a table header
+// without an item of its own gets one only for a text that is not empty.
+void WriteList(QObject* obj, TListKind kind, const QStringList& items) {
+    const auto n = [&items](int count) { return std::min<int>(count, int(items.size())); };
+    if (auto* combo = qobject_cast<QComboBox*>(obj); combo && kind == TListKind::Items) {
+        for (int i = 0; i < n(combo->count()); ++i) {
+            combo->setItemText(i, items[i]);
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(obj); list && kind == TListKind::Items) {
+        for (int i = 0; i < n(list->count()); ++i) {
+            list->item(i)->setText(items[i]);
+        }
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(obj);
+               tree && kind == TListKind::HeaderLabels) {
+        if (QTreeWidgetItem* header = tree->headerItem()) {
+            for (int i = 0; i < n(tree->columnCount()); ++i) {
+                header->setText(i, items[i]);
+            }
+        }
+    } else if (auto* table = qobject_cast<QTableWidget*>(obj)) {
+        const bool rows = kind == TListKind::VerticalHeaderLabels;
+        const int count = rows ? table->rowCount() : table->columnCount();
+        for (int i = 0; i < n(count); ++i) {
+            QTableWidgetItem* item = rows ? table->verticalHeaderItem(i)
+                                          : table->horizontalHeaderItem(i);
+            if (item != nullptr) {
+                item->setText(items[i]);
+            } else if (!items[i].isEmpty()) {
+                rows ? table->setVerticalHeaderItem(i, new QTableWidgetItem(items[i]))
+                     : table->setHorizontalHeaderItem(i, new QTableWidgetItem(items[i]));
+            }
+        }
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(obj)) {
+        for (int i = 0; i < n(tabs->count()); ++i) {
+            tabs->setTabText(i, items[i]);
+        }
+    } else if (auto* box = qobject_cast<QToolBox*>(obj)) {
+        for (int i = 0; i < n(box->count()); ++i) {
+            box->setItemText(i, items[i]);
+        }
+    }
+}
+
+// --- one value of one object -------------------------------------------------------------------
+
+// How one property name reaches one object: a list outside properties, or a QMetaProperty.
+struct TAccess {
+    TListKind List = TListKind::None;
+    QMetaProperty Property;
+    bool StringList = false;
+};
+
+bool FindAccess(QObject* obj, std::string_view prop, TAccess& access) {
+    access.List = ListKind(prop);
+    if (access.List != TListKind::None) {
+        QStringList ignored;
+        return ReadList(obj, access.List, ignored);
+    }
+    const QMetaObject* meta = obj->metaObject();
+    const int index = meta->indexOfProperty(String(prop).c_str());
+    if (index < 0) {
+        return false;
+    }
+    access.Property = meta->property(index);
+    const int type = access.Property.metaType().id();
+    if (!access.Property.isReadable() || !access.Property.isWritable() ||
+        (type != QMetaType::QString && type != QMetaType::QStringList)) {
+        return false;
+    }
+    access.StringList = type == QMetaType::QStringList;
+    return true;
+}
+
+// How property names reach the objects of a class, learned once per pass: the look-up by name
+// and the list kinds are the same for every object of one class.
+class TAccessCache {
+public:
+    bool Find(QObject* obj, std::string_view prop, TAccess& access) {
+        std::vector<TEntry>& entries = FByClass[obj->metaObject()];
+        for (const TEntry& e : entries) {
+            if (e.Name == prop) {
+                access = e.Access;
+                return e.Found;
+            }
+        }
+        TEntry entry{String(prop), TAccess(), false};
+        entry.Found = FindAccess(obj, prop, entry.Access);
+        access = entry.Access;
+        entries.push_back(std::move(entry));
+        return entries.back().Found;
+    }
+
+private:
+    struct TEntry {
+        String Name;
+        TAccess Access;
+        bool Found;
+    };
+    std::unordered_map<const QMetaObject*, std::vector<TEntry>> FByClass;
+};
+
+String ReadAccess(QObject* obj, const TAccess& access, std::string_view prop) {
+    if (access.List != TListKind::None) {
+        QStringList items;
+        ReadList(obj, access.List, items);
+        return JoinComma(items);
+    }
+    const QVariant value = access.Property.read(obj);
+    if (access.StringList) {
+        return JoinComma(value.toStringList());
+    }
+    QString text = value.toString();
+    if (prop == "toolTip") {
+        // An action without a tool tip of its own shows its text: that is no text to translate.
+        if (auto* action = qobject_cast<QAction*>(obj);
+            action != nullptr && text == ToQ(XoQtStrippedActionText(FromQ(action->text())))) {
+            text.clear();
+        }
+    }
+    return FromQ(text);
+}
+
+// False, with the reason, when the object refused the value.
+bool WriteAccess(QObject* obj, const TAccess& access, std::string_view value, String& reason) {
+    if (access.List != TListKind::None) {
+        WriteList(obj, access.List, SplitComma(value));
+        return true;
+    }
+    const QVariant v = access.StringList ? QVariant(SplitComma(value)) : QVariant(ToQ(value));
+    if (!access.Property.write(obj, v)) {
+        reason = "the object refused the value";
+        return false;
+    }
+    return true;
+}
+
+// --- the window's objects ------------------------------------------------------------------------
+
+// A window of its own below the walked one (a dialog parented to it): its own localizer's business.
+bool SeparateWindow(const QObject* obj) {
+    const auto* widget = qobject_cast<const QWidget*>(obj);
+    if (widget == nullptr) {
+        return false;
+    }
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+// Visits every addressable object below obj with its path; Visit answers false to leave out what
+// lies below an object.
+template <class F>
+void WalkObjects(QObject* obj, const String& path, F& visit) {
+    const auto walkChild = [&](QObject* child) {
+        const QString name = child->objectName();
+        if (name.isEmpty() || SeparateWindow(child)) {
+            return;
+        }
+        if (name.startsWith(QLatin1String("qt_"))) {
+            WalkObjects(child, path, visit);
+            return;
+        }
+        const String childPath = path.empty() ? FromQ(name) : path + "." + FromQ(name);
+        if (visit(child, childPath)) {
+            WalkObjects(child, childPath, visit);
+        }
+    };
+    for (QObject* child : obj->children()) {
+        walkChild(child);
+    }
+    // A tool box keeps each page in a scroll area of its own, without a name: its pages are
+    // named as children of the tool box, as in a Designer file.
+    if (auto* box = qobject_cast<QToolBox*>(obj)) {
+        for (int i = 0; i < box->count(); ++i) {
+            if (QWidget* page = box->widget(i); page != nullptr && page->parent() != box) {
+                walkChild(page);
+            }
+        }
+    }
+}
+
+// Every value of the window named in PropNames, in walk order, the window first: Value(object,
+// path, property, text). Objects whose path is in Excluded are left out with everything below.
+template <class F>
+void ForEachWindowValue(QWidget* window, const std::vector<String>& propNames,
+                        const TXoNameSet& excluded, bool saveEmpty, F value) {
+    TAccess access;
+    TAccessCache accesses;
+    auto visit = [&](QObject* obj, const String& path) {
+        if (!path.empty() && excluded.Contains(path)) {
+            return false;
+        }
+        for (const String& prop : propNames) {
+            if (!accesses.Find(obj, prop, access)) {
+                continue;
+            }
+            String text = ReadAccess(obj, access, prop);
+            if (!saveEmpty && Blank(text)) {
+                continue;
+            }
+            value(obj, path.empty() ? prop : path + "." + prop, prop, std::move(text));
+        }
+        return true;
+    };
+    if (visit(window, String())) {
+        WalkObjects(window, String(), visit);
+    }
+}
+
+std::vector<String> Lines(const TStrings* list) {
+    std::vector<String> lines;
+    lines.reserve(static_cast<size_t>(list->Count()));
+    for (int i = 0; i < list->Count(); ++i) {
+        lines.push_back(list->Get(i));
+    }
+    return lines;
+}
+
+// The window's addressable objects by path ("" for the window), names compared as the form
+// localizer compares component names.
+class TObjectIndex {
+public:
+    explicit TObjectIndex(QWidget* window) {
+        auto add = [this](QObject* obj, const String& path) {
+            FPaths.push_back(path);
+            FObjects.push_back(obj);
+            return true;
+        };
+        add(window, String());
+        WalkObjects(window, String(), add);
+        FIndex.Clear(FPaths.size());
+        for (size_t i = 0; i < FPaths.size(); ++i) {
+            FIndex.Add(FPaths[i], i, NameAt());
+        }
+    }
+    // The object of a value path, with the property name left in Prop; null when none.
+    QObject* Resolve(std::string_view path, std::string_view& prop) const {
+        const size_t dot = path.rfind('.');
+        const std::string_view objectPath =
+            dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
+        prop = dot == std::string_view::npos ? path : path.substr(dot + 1);
+        const size_t* found = FIndex.Find(objectPath, NameAt());
+        return found != nullptr ? FObjects[*found].data() : nullptr;
+    }
+
+private:
+    struct TNameAt {
+        const std::vector<String>* Paths;
+        std::string_view operator()(size_t i) const { return (*Paths)[i]; }
+    };
+    TNameAt NameAt() const { return TNameAt{&FPaths}; }
+
+    std::vector<String> FPaths;
+    std::vector<QPointer<QObject>> FObjects;
+    TFoldedIndex<size_t> FIndex;
+};
+
+} // namespace
+
+// Localizes the window when it is shown in a language it was not localized in. A child of the
+// window, so it goes with it.
+class TXoQtLocalizer::TShowWatch : public QObject {
+public:
+    TShowWatch(QWidget* window, TXoQtLocalizer* localizer)
+        : QObject(window), FLocalizer(localizer) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            FLocalizer->WindowShown();
+        }
+        return false;
+    }
+
+private:
+    TXoQtLocalizer* FLocalizer;
+};
+
+// What one pass that writes values carries, as in the form localizer.
+struct TXoQtLocalizer::TWriteContext {
+    explicit TWriteContext(const TXoNameSet& propList) : PropList(propList) {}
+    const TXoNameSet& PropList;
+    bool Restoring = false;
+    TXoWriteFailure Failure;
+    TAccessCache Accesses;
+};
+
+// --- construction ---------------------------------------------------------------------------------
+
+XO_PUBLISH(TXoQtLocalizer) {
+    using C = TXoQtLocalizer;
+    TXoLocalizerPublisher<C> x(p);
+    x.About().ClearBeforeSave();
+    p.Obj<TStrings>("Excluded", &C::Excluded, &C::SetExcluded);
+    p.Obj<TStrings>("PropNames", &C::PropNames, &C::SetPropNames);
+    p.Set("SaveOptions", XoSaveOptionEnum(), &C::SaveOptions, &C::SetSaveOptions, 0);
+    x.Source().OnLanguageChanging().OnLanguageChanged().Version();
+}
+
+TXoQtLocalizer::TXoQtLocalizer(TComponent* AOwner)
+    : TXoCustomLocalizer(AOwner),
+      FPropNames(MakeOwned<TStringList>()),
+      FOriginals(MakeOwned<TStringList>()),
+      FExcluded(MakeOwned<TStringList>()) {
+    for (const char* const* name = kXoQtDefaultPropNames; *name != nullptr; ++name) {
+        FPropNames->Add(*name);
+    }
+}
+
+TXoQtLocalizer::~TXoQtLocalizer() {
+    if (FWindow != nullptr) {
+        FWindow->removeEventFilter(FWatch);
+        delete FWatch;
+    }
+}
+
+String TXoQtLocalizer::GetFormSection() const {
+    return FWindow != nullptr ? FromQ(FWindow->objectName()) : String();
+}
+
+void TXoQtLocalizer::SetWindow(QWidget* Value) {
+    if (Value == FWindow.data()) {
+        return;
+    }
+    if (FWindow != nullptr) {
+        LoadAllFromBuffer();
+        if (FDirectionChanged) {
+            FWindow->setLayoutDirection(FOriginalDirection);
+        }
+        delete FWatch;
+    }
+    FWatch = nullptr;
+    FOriginals->Clear();
+    FDirectionChanged = false;
+    FLocalizedLanguage = -2;
+    FShown = false;
+    FWindow = Value;
+    if (Value != nullptr) {
+        FWatch = new TShowWatch(Value, this);
+        if (Source() != nullptr && Source()->ActiveLanguage() >= 0) {
+            Localize();
+        }
+    }
+}
+
+void TXoQtLocalizer::WindowShown() {
+    // The first show after binding localizes again: the window may have been built (setupUi)
+    // after it was bound.
+    const bool first = !FShown;
+    FShown = true;
+    if (Source() == nullptr || Source()->ActiveLanguage() < 0 ||
+        (!first && Source()->ActiveLanguage() == FLocalizedLanguage)) {
+        return;
+    }
+    // Qt's event loop cannot carry an exception: what a switch would raise is shown as a warning.
+    try {
+        Localize();
+    } catch (const Exception& e) {
+        qWarning("%s", e.Message().c_str());
+    }
+}
+
+// --- configuration ---------------------------------------------------------------------------------
+
+void TXoQtLocalizer::SetExcluded(TStrings* Value) {
+    if (Value != FExcluded.get()) {
+        FExcluded->Assign(Value);
+        Localize();
+    }
+}
+
+void TXoQtLocalizer::SetPropNames(TStrings* Value) {
+    if (Value == nullptr || Value == FPropNames.get()) {
+        return;
+    }
+    if (Source() != nullptr && Source()->ActiveLanguage() >= 0) {
+        TOwned<TStringList> scratch = MakeOwned<TStringList>();
+        AddNamesMissingFrom(FPropNames.get(), Value, scratch.get());
+        LoadFromBuffer(scratch.get());
+        scratch->Clear();
+        AddNamesMissingFrom(Value, FPropNames.get(), scratch.get());
+        SaveToBuffer(scratch.get());
+    }
+    FPropNames->Assign(Value);
+}
+
+// --- saving ------------------------------------------------------------------------------------------
+
+void TXoQtLocalizer::Save() {
+    if (Source() != nullptr) {
+        Source()->SetFormSection(GetFormSection());
+    }
+    inherited::Save();
+    SaveAs(GetFormSection());
+}
+
+void TXoQtLocalizer::SaveAs(const String& Section) {
+    TXoCustomLanguageSource* source = Source();
+    if (source == nullptr || source->ActiveLanguage() < 0 || FWindow == nullptr) {
+        return;
+    }
+    const String section = Section.empty() ? GetFormSection() : Section;
+    ForEachWindowValue(FWindow, Lines(FPropNames.get()), TXoNameSet(FExcluded.get()), SaveEmpty(),
+                       [&](QObject* obj, const String& path, const String& prop, String text) {
+                           // A handler may have moved the source to another section.
+                           source->SetFormSection(section);
+                           bool allow = true;
+                           PropertySaving(obj, prop, text, allow);
+                           if (allow) {
+                               source->SaveString(path, text);
+                               PropertySaved(obj, prop, text);
+                           }
+                       });
+}
+
+void TXoQtLocalizer::SaveAllToBuffer() {
+    FOriginals->Clear();
+    SaveToBuffer(FPropNames.get());
+}
+
+void TXoQtLocalizer::SaveToBuffer(TStrings* PropList) {
+    if (FWindow == nullptr || PropList == nullptr || PropList->Count() == 0) {
+        return;
+    }
+    FOriginals->BeginUpdate();
+    ForEachWindowValue(FWindow, Lines(PropList), TXoNameSet(FExcluded.get()), SaveEmpty(),
+                       [&](QObject*, const String& path, const String&, const String& text) {
+                           FOriginals->SetValues(
+                               path, GetEncodedString(text, kXoQuoteChar, kXoEscapeChar));
+                       });
+    FOriginals->EndUpdate();
+}
+
+// --- localizing ----------------------------------------------------------------------------------
+
+void TXoQtLocalizer::Localize() {
+    if (FWindow == nullptr) {
+        return;
+    }
+    LocalizeAs(GetFormSection());
+}
+
+void TXoQtLocalizer::LocalizeAs(const String& Section) {
+    if (FWindow == nullptr) {
+        return;
+    }
+    TXoCustomLanguageSource* source = Source();
+    if (source == nullptr || source->ActiveLanguage() < 0 ||
+        source->ActiveLanguage() >= source->Languages()->Count()) {
+        FLocalizedLanguage = -1;
+        ApplyDirection(false);
+        LoadAllFromBuffer();
+        return;
+    }
+    const TBiDiMode mode = source->ActiveSettings()->BiDiMode();
+    ApplyDirection(mode == bdRightToLeft || mode == bdRightToLeftNoAlign);
+    FLocalizedLanguage = source->ActiveLanguage();
+
+    TOwned<TStringList> lines = MakeOwned<TStringList>();
+    source->SetFormSection(Section);
+    source->LoadStrings(lines.get());
+    const TXoNameSet propNames(FPropNames.get());
+    const TObjectIndex objects(FWindow);
+    TWriteContext context(propNames);
+    ForEachSectionValue(lines.get(), TXoNameSet(FExcluded.get()),
+                        [&](std::string_view path, std::string_view value) {
+                            std::string_view prop;
+                            QObject* obj = objects.Resolve(path, prop);
+                            ApplyValue(obj, prop, value, path, context);
+                        });
+    context.Failure.RaiseIfFailed();
+}
+
+bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
+                                std::string_view Value, std::string_view Path,
+                                TWriteContext& Context) {
+    TAccess access;
+    if (Obj == nullptr || !Context.PropList.Contains(PropNameView) ||
+        !Context.Accesses.Find(Obj, PropNameView, access)) {
+        return true;
+    }
+    const String PropName(PropNameView);
+    bool allow = true;
+    String newValue(Value);
+    PropertyLocalizing(Obj, PropName, newValue, allow);
+    if (!allow) {
+        return true;
+    }
+    // An empty text stays empty unless soSaveEmpty; a list is always written; an original comes
+    // back whatever it is (and is not read first).
+    const String current = Context.Restoring ? String() : ReadAccess(Obj, access, PropName);
+    const bool writes = Context.Restoring || SaveEmpty() || access.List != TListKind::None ||
+                        access.StringList || !current.empty();
+    if (writes) {
+        if (!Context.Restoring) {
+            BufferOriginal(FOriginals.get(), Path, current);
+        }
+        String reason;
+        if (!WriteAccess(Obj, access, newValue, reason)) {
+            Context.Failure.Remember(Path, reason);
+            return false;
+        }
+    }
+    PropertyLocalized(Obj, PropName, newValue);
+    return true;
+}
+
+void TXoQtLocalizer::LoadFromBuffer(TStrings* PropList) {
+    if (FWindow == nullptr || PropList == nullptr || PropList->Count() == 0) {
+        return;
+    }
+    Restore(TXoNameSet(PropList));
+}
+
+void TXoQtLocalizer::LoadAllFromBuffer() {
+    LoadFromBuffer(FPropNames.get());
+}
+
+void TXoQtLocalizer::Restore(const TXoNameSet& PropList) {
+    const TObjectIndex objects(FWindow);
+    TWriteContext context(PropList);
+    context.Restoring = true;
+    RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
+        std::string_view prop;
+        QObject* obj = objects.Resolve(path, prop);
+        if (!PropList.Contains(prop)) {
+            return true;
+        }
+        return !ApplyValue(obj, prop, value, path, context);
+    });
+    context.Failure.RaiseIfFailed();
+}
+
+void TXoQtLocalizer::ApplyDirection(bool Mirrored) {
+    if (FWindow == nullptr) {
+        return;
+    }
+    if (!Mirrored) {
+        if (FDirectionChanged) {
+            FWindow->setLayoutDirection(FOriginalDirection);
+            FDirectionChanged = false;
+        }
+        return;
+    }
+    if (!FDirectionChanged) {
+        FOriginalDirection = FWindow->layoutDirection();
+        FDirectionChanged = true;
+    }
+    FWindow->setLayoutDirection(Qt::RightToLeft);
+}
+
+// --- language changes --------------------------------------------------------------------------------
+
+void TXoQtLocalizer::LanguageChanging(int LanguageIndex, bool& AllowChange) {
+    inherited::LanguageChanging(LanguageIndex, AllowChange);
+    const bool atOriginal = Source() == nullptr || Source()->ActiveLanguage() == -1;
+    if (atOriginal && LanguageIndex >= 0) {
+        SaveAllToBuffer();
+    }
+}
+
+void TXoQtLocalizer::LanguageChanged() {
+    if (Source() == nullptr || Source()->ActiveLanguage() == -1) {
+        FLocalizedLanguage = -1;
+        ApplyDirection(false);
+        LoadAllFromBuffer();
+    }
+    inherited::LanguageChanged();
+}
+
+// --- events ----------------------------------------------------------------------------------------
+
+void TXoQtLocalizer::PropertyLocalizing(QObject* Obj, const String& PropName, String& NewValue,
+                                        bool& Allow) {
+    if (OnPropertyLocalizing) {
+        OnPropertyLocalizing(this, Obj, PropName, NewValue, Allow);
+    }
+}
+
+void TXoQtLocalizer::PropertyLocalized(QObject* Obj, const String& PropName,
+                                       const String& Value) {
+    if (OnPropertyLocalized) {
+        OnPropertyLocalized(this, Obj, PropName, Value);
+    }
+}
+
+void TXoQtLocalizer::PropertySaving(QObject* Obj, const String& PropName, String& NewValue,
+                                    bool& Allow) {
+    if (OnPropertySaving) {
+        OnPropertySaving(this, Obj, PropName, NewValue, Allow);
+    }
+}
+
+void TXoQtLocalizer::PropertySaved(QObject* Obj, const String& PropName, const String& Value) {
+    if (OnPropertySaved) {
+        OnPropertySaved(this, Obj, PropName, Value);
+    }
+}
+
+} // namespace xo

@@ -1,0 +1,157 @@
+// The localizer of one Qt Widgets window: it saves the texts of the window's named objects into
+// the active language of a language source, writes a language's texts back when the application
+// switches, and gives the window its designed texts back at the original language, the way the
+// form localizer does for the control model's forms. A program needs no tr(), no .qm files and no
+// retranslateUi: it names its objects (as Qt Designer does) and binds the window.
+//
+// Values are named by paths relative to the window; the window's objectName is the section:
+//     windowTitle                          a property of the window itself
+//     okButton.text                        a property of a named object below the window
+//     centralwidget.nameEdit.placeholderText   objectNames joined along the parent chain
+//     menubar.menuFile.title               a menu of the menu bar
+//     actionOpen.text                      an action (its parent is the window)
+// Objects without a name cannot be addressed: they and everything below them are skipped. Qt's own
+// helper objects (names starting with "qt_", such as a tab widget's stacked widget) are passed
+// through: their children are named as children of the object that holds them, so paths are the
+// ones a Designer file shows.
+//
+// PropNames lists what is handled. A name is a QString or QStringList property, read and written
+// through QMetaProperty (a list as one comma text); the property must be readable and writable.
+// Four names stand for the lists Qt keeps outside properties, each as one comma text:
+//     items                  the item texts of a QComboBox or a QListWidget
+//     headerLabels           the header texts of a QTreeWidget or the column headers of a
+//                            QTableWidget
+//     verticalHeaderLabels   the row headers of a QTableWidget
+//     tabTexts               the tab texts of a QTabWidget, the page texts of a QToolBox
+// Writing such a list changes the texts of the items there are, item i taking value i; nothing is
+// added or removed. An action's toolTip that Qt derives from its text is not saved, so that a
+// translated text shows in the tool tip too.
+//
+// Saving leaves out empty and blank texts unless SaveOptions holds soSaveEmpty; localizing writes
+// into a text that is empty only with soSaveEmpty. Excluded holds object paths left out of saving
+// (with everything below them) and value paths not localized.
+//
+// The buffer of originals, the restore at the original language and the report of a value that
+// could not be written work exactly as in the form localizer (see XoFormLocal.h and
+// XoLocalPass.h). The reading order of the active language mirrors the window
+// (bdRightToLeft and bdRightToLeftNoAlign give Qt::RightToLeft); the original language gives the
+// window the direction it had before the localizer first changed it.
+//
+// A window bound while a language is active, or built after its localizer was bound, is localized
+// when it is first shown (and at once when it is registered with a source showing a language).
+//
+// Ownership: the localizer owns its string lists (never replaced) and watches the window without
+// owning it; a window destroyed first simply unbinds. Everything runs on the GUI thread.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+#include "suite/XoFormLocal.h"
+#include "gui/XoQtNames.h"
+#include "suite/XoLocal.h"
+
+class QObject;
+
+namespace xo {
+
+using TXoQtPropProcessingEvent = std::function<void(TObject* Sender, QObject* Obj,
+                                                    const String& PropName, String& NewValue,
+                                                    bool& Allow)>;
+using TXoQtPropProcessedEvent = std::function<void(TObject* Sender, QObject* Obj,
+                                                   const String& PropName, const String& Value)>;
+
+class TXoQtLocalizer : public TXoCustomLocalizer {
+    XO_CLASS(TXoQtLocalizer, TXoCustomLocalizer)
+
+    explicit TXoQtLocalizer(TComponent* AOwner);
+    ~TXoQtLocalizer() override;
+
+    QWidget* Window() const { return FWindow.data(); }
+    // Binds a top-level window (a null one unbinds). The old window gets its originals back first;
+    // the new one is localized at once when the source shows a language, again when it is first
+    // shown (so that what setupUi built after binding is reached), and whenever it is shown while
+    // a language it was not localized in is active.
+    void SetWindow(QWidget* Value);
+    // The window's objectName; empty without a window.
+    String GetFormSection() const;
+
+    // --- the localizer protocol ---
+
+    void Localize() override;
+    // Selects the window's section, lets the base clear it when ClearBeforeSave is set, then
+    // SaveAs with the section.
+    void Save() override;
+    void LanguageChanging(int LanguageIndex, bool& AllowChange) override;
+    void LanguageChanged() override;
+    virtual void PropertyLocalizing(QObject* Obj, const String& PropName, String& NewValue,
+                                    bool& Allow);
+    virtual void PropertyLocalized(QObject* Obj, const String& PropName, const String& Value);
+    virtual void PropertySaving(QObject* Obj, const String& PropName, String& NewValue,
+                                bool& Allow);
+    virtual void PropertySaved(QObject* Obj, const String& PropName, const String& Value);
+
+    // With a source showing a language: the reading order, then every line of Section applied
+    // (excluded paths and unknown paths skipped, the first line of a name winning), each value
+    // buffered at its first overwrite. Otherwise: the original direction and LoadAllFromBuffer.
+    // Raises EXoPropertyWriteError for the first value that could not be written, after all others.
+    virtual void LocalizeAs(const String& Section);
+    // With a source at a language and a window: every value into Section (the window's section when
+    // empty), through PropertySaving and PropertySaved.
+    virtual void SaveAs(const String& Section);
+
+    // --- configuration ---
+
+    TStrings* PropNames() const { return FPropNames.get(); }
+    // Names leaving the list get their originals back, names joining it are buffered (while a
+    // language is shown); then the lines are copied. A null list does nothing.
+    void SetPropNames(TStrings* Value);
+    TStrings* Originals() const { return FOriginals.get(); }
+    TStrings* Excluded() const { return FExcluded.get(); }
+    // Copies the lines (a null list raises the conversion error), then localizes again.
+    void SetExcluded(TStrings* Value);
+    TXoSaveOptions SaveOptions() const { return FSaveOptions; }
+    void SetSaveOptions(TXoSaveOptions Value) { FSaveOptions = Value; }
+
+    // Clears Originals, then buffers the window's current values of PropNames.
+    void SaveAllToBuffer();
+    // Buffers the window's current values of the properties in PropList (paths already buffered
+    // keep their line).
+    void SaveToBuffer(TStrings* PropList);
+    // Restores the buffered values of the properties in PropList, as the form localizer does.
+    void LoadFromBuffer(TStrings* PropList);
+    void LoadAllFromBuffer();
+
+    TXoQtPropProcessingEvent OnPropertyLocalizing;
+    TXoQtPropProcessedEvent OnPropertyLocalized;
+    TXoQtPropProcessedEvent OnPropertySaved;
+    TXoQtPropProcessingEvent OnPropertySaving;
+
+private:
+    class TShowWatch;
+    struct TWriteContext;
+
+    bool SaveEmpty() const { return (FSaveOptions & (1u << soSaveEmpty)) != 0; }
+    bool ApplyValue(QObject* Obj, std::string_view PropName, std::string_view Value,
+                    std::string_view Path, TWriteContext& Context);
+    void Restore(const TXoNameSet& PropList);
+    void ApplyDirection(bool Mirrored);
+    void WindowShown();
+
+    QPointer<QWidget> FWindow;
+    TShowWatch* FWatch = nullptr; // a QObject child of the window, or null
+    TOwned<TStringList> FPropNames;
+    TOwned<TStringList> FOriginals;
+    TOwned<TStringList> FExcluded;
+    TXoSaveOptions FSaveOptions = 0;
+    // The language last applied to the window (-2: none since binding).
+    int FLocalizedLanguage = -2;
+    // Whether the window was shown since it was bound.
+    bool FShown = false;
+    bool FDirectionChanged = false;
+    Qt::LayoutDirection FOriginalDirection = Qt::LeftToRight;
+};
+
+} // namespace xo

@@ -1,0 +1,77 @@
+// The toolkit-independent steps that every localizer of named objects shares: the case-folded
+// name sets it tests paths against, the one pass over a section's Name=Value lines, the buffer of
+// original values (learned at the first overwrite, written back at the original language) and the
+// failed write that a pass reports once everything else is written. The form localizer and the Qt
+// window localizer both run their passes through these, so the two cannot drift apart.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/FoldedIndex.h"
+#include "platform/Strings.h"
+
+namespace xo {
+
+// The encoding of values in a localizer's buffer of originals (see GetEncodedString).
+inline constexpr char kXoQuoteChar = '"';
+inline constexpr char kXoEscapeChar = '#';
+
+// Case-folded membership in the lines of a list, so that a test per line of a section or per
+// object costs a hash look-up however long the list is. Built once per pass, from the list as it
+// is then; a null list gives the empty set.
+class TXoNameSet {
+public:
+    explicit TXoNameSet(const TStrings* list);
+    bool Empty() const { return FNames.empty(); }
+    bool Contains(std::string_view name) const;
+
+private:
+    struct TNameAt {
+        const std::vector<String>* Names;
+        std::string_view operator()(int i) const { return (*Names)[static_cast<size_t>(i)]; }
+    };
+    TNameAt NameAt() const { return TNameAt{&FNames}; }
+
+    std::vector<String> FNames;
+    TFoldedIndex<int> FIndex;
+};
+
+// Adds to Result the lines of From that Of does not hold (letter case ignored), in their order:
+// the property names that leave or join a localizer's PropNames.
+void AddNamesMissingFrom(const TStrings* From, const TStrings* Of, TStrings* Result);
+
+// The first value of a pass that could not be written: remembered while the pass writes every other
+// value, then raised as EXoPropertyWriteError "Cannot localize <path>: <reason>".
+struct TXoWriteFailure {
+    bool Failed = false;
+    String Path;
+    String Reason;
+
+    // Keeps the first failure only.
+    void Remember(std::string_view path, const String& reason);
+    void RaiseIfFailed() const;
+};
+
+// One pass over the Name=Value lines of a section, in order: Apply(path, value) for every line
+// with a name that Excluded does not hold; value is the raw (still encoded) text of the first line
+// of that name, so a name that occurs twice applies its first value both times. Lines without a
+// name are skipped. Linear in the number of lines. The list is read once, at the start, so Apply
+// may not rely on it afterwards.
+void ForEachSectionValue(TStrings* Lines, const TXoNameSet& Excluded,
+                         const std::function<void(std::string_view, std::string_view)>& Apply);
+
+// Buffers the designed value of Path (Current, encoded here) unless the buffer holds the path
+// already: called right before a language overwrites a value, so that the original language gives
+// back whatever any language changed, also what the saving walk did not reach.
+void BufferOriginal(TStrings* Originals, std::string_view Path, std::string_view Current);
+
+// Writes buffered originals back: Restore(path, decoded value) answers true when the line stays in
+// the buffer (not restored now, or its write failed) and false when it is done. The buffer is read
+// as it is when the call begins and rewritten once at the end, or where Restore raises (the lines
+// restored before are gone, the raising one and those after it stay), so the call is linear.
+void RestoreBuffered(TStrings* Originals,
+                     const std::function<bool(const String&, const String&)>& Restore);
+
+} // namespace xo

@@ -1,0 +1,462 @@
+// The Qt window localizer on real widgets, offscreen: a window with every kind of text Qt keeps is
+// saved into a language file, the file is edited as a translator edits it, and the widgets are read
+// back after each switch.
+#include "gui/XoQtLocal.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "suite/XoLocalSource.h"
+#include "suite/XoLocalUtils.h"
+
+// Failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace xo {
+namespace {
+
+// A main window as Designer builds one: named objects in layouts, a tab widget and a tool box with
+// pages, item views, a menu bar with a menu, a tool bar and actions, and one unnamed label.
+struct TWindow {
+    QMainWindow window;
+    QLabel* title;
+    QLabel* unnamed;
+    QLineEdit* edit;
+    QPushButton* ok;
+    QComboBox* combo;
+    QListWidget* list;
+    QTreeWidget* tree;
+    QTableWidget* table;
+    QTabWidget* tabs;
+    QLabel* pageLabel;
+    QToolBox* box;
+    QGroupBox* group;
+    QMenu* menu;
+    QAction* open;
+    QAction* quit;
+
+    TWindow() {
+        window.setObjectName("MainWindow");
+        window.setWindowTitle("Address book");
+        auto* central = new QWidget(&window);
+        central->setObjectName("centralwidget");
+        auto* layout = new QVBoxLayout(central);
+        layout->setObjectName("verticalLayout");
+        title = Named(new QLabel("Contacts", central), "titleLabel");
+        title->setToolTip("All your contacts");
+        unnamed = new QLabel("Nobody names me", central);
+        edit = Named(new QLineEdit(central), "nameEdit");
+        edit->setPlaceholderText("Search, \"quoted\", name");
+        ok = Named(new QPushButton("&OK", central), "okButton");
+        ok->setStatusTip("Close the window");
+        combo = Named(new QComboBox(central), "kindCombo");
+        combo->addItems({"Person", "Company, Inc."});
+        list = Named(new QListWidget(central), "groupList");
+        list->addItems({"Family", "Work"});
+        tree = Named(new QTreeWidget(central), "contactTree");
+        tree->setHeaderLabels({"Name", "Phone"});
+        table = Named(new QTableWidget(2, 2, central), "callTable");
+        table->setHorizontalHeaderLabels({"When", "Who"});
+        table->setVerticalHeaderLabels({"First", "Second"});
+        tabs = Named(new QTabWidget(central), "detailTabs");
+        auto* page = Named(new QWidget, "generalPage");
+        pageLabel = Named(new QLabel("Born on", page), "bornLabel");
+        tabs->addTab(page, "General");
+        tabs->addTab(Named(new QWidget, "notesPage"), "Notes");
+        box = Named(new QToolBox(central), "sectionBox");
+        box->addItem(Named(new QWidget, "homePage"), "Home");
+        box->addItem(Named(new QWidget, "officePage"), "Office");
+        group = Named(new QGroupBox("Options", central), "optionsGroup");
+        for (QWidget* w : std::vector<QWidget*>{title, unnamed, edit, ok, combo, list, tree, table,
+                                                tabs, box, group}) {
+            layout->addWidget(w);
+        }
+        window.setCentralWidget(central);
+        auto* menubar = Named(new QMenuBar(&window), "menubar");
+        window.setMenuBar(menubar);
+        menu = Named(new QMenu("&File", menubar), "menuFile");
+        menubar->addMenu(menu);
+        open = Named(new QAction("&Open...", &window), "actionOpen");
+        quit = Named(new QAction("&Quit", &window), "actionQuit");
+        quit->setToolTip("Leave the program");
+        menu->addAction(open);
+        menu->addAction(quit);
+        auto* toolbar = Named(new QToolBar(&window), "mainToolBar");
+        toolbar->setWindowTitle("Main");
+        window.addToolBar(toolbar);
+        toolbar->addAction(open);
+    }
+
+    template <class T>
+    static T* Named(T* object, const char* name) {
+        object->setObjectName(name);
+        return object;
+    }
+
+    // Every text of the window as the user sees it, read from the widgets themselves.
+    std::map<std::string, QString> Texts() const {
+        auto rows = [](auto count, auto text) {
+            QStringList items;
+            for (int i = 0; i < count; ++i) {
+                items.append(text(i));
+            }
+            return items.join('|');
+        };
+        return {
+            {"windowTitle", window.windowTitle()},
+            {"title", title->text()},
+            {"title.toolTip", title->toolTip()},
+            {"unnamed", unnamed->text()},
+            {"edit.placeholder", edit->placeholderText()},
+            {"ok", ok->text()},
+            {"ok.statusTip", ok->statusTip()},
+            {"combo", rows(combo->count(), [&](int i) { return combo->itemText(i); })},
+            {"list", rows(list->count(), [&](int i) { return list->item(i)->text(); })},
+            {"tree", rows(tree->columnCount(), [&](int i) { return tree->headerItem()->text(i); })},
+            {"table.columns",
+             rows(table->columnCount(), [&](int i) { return table->horizontalHeaderItem(i)->text(); })},
+            {"table.rows",
+             rows(table->rowCount(), [&](int i) { return table->verticalHeaderItem(i)->text(); })},
+            {"tabs", rows(tabs->count(), [&](int i) { return tabs->tabText(i); })},
+            {"pageLabel", pageLabel->text()},
+            {"box", rows(box->count(), [&](int i) { return box->itemText(i); })},
+            {"group", group->title()},
+            {"menu", menu->title()},
+            {"open", open->text()},
+            {"open.toolTip", open->toolTip()},
+            {"quit", quit->text()},
+            {"quit.toolTip", quit->toolTip()},
+        };
+    }
+};
+
+String ReadFile(const String& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a translator does to a language file: every value of the window's section gets the prefix,
+// each item of a list on its own; other sections and lines stay as they are.
+void Translate(const String& file, const String& prefix) {
+    std::istringstream in(ReadFile(file));
+    std::ostringstream out;
+    String line;
+    bool inWindow = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] == '[') {
+            inWindow = line == "[MainWindow]";
+        } else if (const size_t eq = line.find('='); inWindow && eq != String::npos) {
+            const String key = line.substr(0, eq);
+            const String value = GetDecodedString(line.substr(eq + 1), '"', '#');
+            const bool isList = key.ends_with(".items") || key.ends_with("eaderLabels") ||
+                                key.ends_with(".tabTexts");
+            String translated = prefix + value;
+            if (isList) {
+                TStringList items;
+                items.SetCommaText(value);
+                for (int i = 0; i < items.Count(); ++i) {
+                    items.Put(i, prefix + items.Get(i));
+                }
+                translated = items.CommaText();
+            }
+            line = key + "=" + GetEncodedString(translated, '"', '#');
+        }
+        out << line << '\n';
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << out.str();
+}
+
+class XoQtLocalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        german = (folder.path() + "/german.lng").toStdString();
+        arabic = (folder.path() + "/arabic.lng").toStdString();
+        source.reset(Create<TXoLanguageSource>(nullptr));
+        source->Languages()->Add("German=" + german);
+        source->Languages()->Add("Arabic=" + arabic);
+        localizer.reset(Create<TXoQtLocalizer>(nullptr));
+        localizer->SetWindow(&w.window);
+        localizer->SetSource(source.get());
+    }
+
+    // Saves the window into a language and lets the translator prefix every text.
+    void SaveAndTranslate(int language, const String& prefix) {
+        source->SetActiveLanguage(language);
+        localizer->Save();
+        Translate(language == 0 ? german : arabic, prefix);
+        source->SetActiveLanguage(-1);
+    }
+
+    QTemporaryDir folder;
+    String german;
+    String arabic;
+    TWindow w;
+    TOwned<TXoLanguageSource> source;
+    TOwned<TXoQtLocalizer> localizer;
+};
+
+TEST_F(XoQtLocalTest, SavesEveryNamedTextUnderItsObjectPath) {
+    source->SetActiveLanguage(0);
+    localizer->Save();
+    TXoLanguageFile file(german);
+    TStringList saved;
+    file.ReadSectionValues("MainWindow", &saved);
+    const std::vector<std::pair<String, String>> expected = {
+        {"windowTitle", "Address book"},
+        {"centralwidget.titleLabel.text", "Contacts"},
+        {"centralwidget.titleLabel.toolTip", "All your contacts"},
+        {"centralwidget.nameEdit.placeholderText", "Search, \"quoted\", name"},
+        {"centralwidget.okButton.text", "&OK"},
+        {"centralwidget.okButton.statusTip", "Close the window"},
+        {"centralwidget.kindCombo.items", "Person,\"Company, Inc.\""},
+        {"centralwidget.groupList.items", "Family,Work"},
+        {"centralwidget.contactTree.headerLabels", "Name,Phone"},
+        {"centralwidget.callTable.headerLabels", "When,Who"},
+        {"centralwidget.callTable.verticalHeaderLabels", "First,Second"},
+        // The tab widget's own stacked widget is passed through, as in a Designer file.
+        {"centralwidget.detailTabs.tabTexts", "General,Notes"},
+        {"centralwidget.detailTabs.generalPage.bornLabel.text", "Born on"},
+        {"centralwidget.sectionBox.tabTexts", "Home,Office"},
+        {"centralwidget.optionsGroup.title", "Options"},
+        {"menubar.menuFile.title", "&File"},
+        {"actionOpen.text", "&Open..."},
+        {"actionQuit.text", "&Quit"},
+        {"actionQuit.toolTip", "Leave the program"},
+        {"mainToolBar.windowTitle", "Main"},
+    };
+    for (const auto& [path, value] : expected) {
+        EXPECT_EQ(saved.Values(path), value) << path;
+    }
+    // Nothing else: no unnamed label, no empty text, no tool tip Qt derives from an action's text.
+    EXPECT_EQ(saved.Count(), static_cast<int>(expected.size())) << saved.Text();
+    EXPECT_EQ(saved.IndexOfName("actionOpen.toolTip"), -1);
+}
+
+TEST_F(XoQtLocalTest, SwitchesEveryTextAndRestoresTheOriginals) {
+    const auto original = w.Texts();
+    SaveAndTranslate(0, "DE ");
+    source->SetActiveLanguage(0);
+
+    const std::map<std::string, QString> german = {
+        {"windowTitle", "DE Address book"},
+        {"title", "DE Contacts"},
+        {"title.toolTip", "DE All your contacts"},
+        {"unnamed", "Nobody names me"},
+        {"edit.placeholder", "DE Search, \"quoted\", name"},
+        {"ok", "DE &OK"},
+        {"ok.statusTip", "DE Close the window"},
+        {"combo", "DE Person|DE Company, Inc."},
+        {"list", "DE Family|DE Work"},
+        {"tree", "DE Name|DE Phone"},
+        {"table.columns", "DE When|DE Who"},
+        {"table.rows", "DE First|DE Second"},
+        {"tabs", "DE General|DE Notes"},
+        {"pageLabel", "DE Born on"},
+        {"box", "DE Home|DE Office"},
+        {"group", "DE Options"},
+        {"menu", "DE &File"},
+        {"open", "DE &Open..."},
+        // Qt still derives the tool tip, now from the translated text.
+        {"open.toolTip", "DE Open"},
+        {"quit", "DE &Quit"},
+        {"quit.toolTip", "DE Leave the program"},
+    };
+    EXPECT_EQ(w.Texts(), german);
+
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.Texts(), original);
+    EXPECT_EQ(localizer->Originals()->Count(), 0);
+
+    // And again, straight from one language to the original through a second switch.
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.Texts(), german);
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.Texts(), original);
+}
+
+TEST_F(XoQtLocalTest, RestoresAValueTheSavingWalkDidNotReach) {
+    const auto original = w.Texts();
+    source->SetActiveLanguage(0);
+    // A translator names the text of an object the walk leaves out.
+    TXoLanguageFile(german).WriteString("MainWindow", "centralwidget.okButton.text", "Gut");
+    TOwned<TStringList> excluded = MakeOwned<TStringList>();
+    excluded->Add("centralwidget.okButton");
+    localizer->SetExcluded(excluded.get());
+    source->SetActiveLanguage(-1);
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.ok->text(), "Gut");
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.Texts(), original);
+}
+
+TEST_F(XoQtLocalTest, ExcludedObjectsAreNotSavedAndExcludedValuesNotLocalized) {
+    TOwned<TStringList> excluded = MakeOwned<TStringList>();
+    excluded->Add("centralwidget.detailTabs");       // an object, with what lies below it
+    excluded->Add("centralwidget.groupList.items");  // a value
+    localizer->SetExcluded(excluded.get());
+    source->SetActiveLanguage(0);
+    localizer->Save();
+    String text = ReadFile(german);
+    EXPECT_EQ(text.find("detailTabs"), String::npos);
+    EXPECT_EQ(text.find("bornLabel"), String::npos);
+
+    TXoLanguageFile file(german);
+    file.WriteString("MainWindow", "centralwidget.groupList.items", "Familie,Arbeit");
+    file.WriteString("MainWindow", "centralwidget.kindCombo.items", "Person,Firma");
+    source->SetActiveLanguage(-1);
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.Texts().at("list"), "Family|Work");
+    EXPECT_EQ(w.Texts().at("combo"), "Person|Firma");
+}
+
+TEST_F(XoQtLocalTest, PropertyEventsSeeTheQObjectAndMayChangeOrRefuse) {
+    SaveAndTranslate(0, "DE ");
+    std::vector<std::pair<QObject*, String>> localized;
+    localizer->OnPropertyLocalizing = [&](TObject* sender, QObject* obj, const String& prop,
+                                          String& value, bool& allow) {
+        EXPECT_EQ(sender, localizer.get());
+        if (obj == w.ok) {
+            allow = false;
+        } else if (obj == w.combo) {
+            value = "Eins,Zwei";
+        }
+        (void)prop;
+    };
+    localizer->OnPropertyLocalized = [&](TObject*, QObject* obj, const String& prop,
+                                         const String&) { localized.emplace_back(obj, prop); };
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.ok->text(), "&OK");
+    EXPECT_EQ(w.Texts().at("combo"), "Eins|Zwei");
+    EXPECT_NE(std::find(localized.begin(), localized.end(), std::make_pair<QObject*, String>(w.title, "toolTip")),
+              localized.end());
+    EXPECT_EQ(std::count_if(localized.begin(), localized.end(),
+                            [&](const auto& e) { return e.first == w.ok; }),
+              0);
+
+    // Saving: a refused value is not written, a changed one is written changed.
+    source->SetActiveLanguage(1);
+    localizer->OnPropertySaving = [&](TObject*, QObject* obj, const String& prop, String& value,
+                                      bool& allow) {
+        allow = !(obj == w.title && prop == "toolTip");
+        if (obj == &w.window) {
+            value = "Window";
+        }
+    };
+    int saved = 0;
+    localizer->OnPropertySaved = [&](TObject*, QObject*, const String&, const String&) { ++saved; };
+    localizer->Save();
+    TXoLanguageFile file(arabic);
+    EXPECT_EQ(file.ReadString("MainWindow", "windowTitle", "-"), "Window");
+    EXPECT_EQ(file.ReadString("MainWindow", "centralwidget.titleLabel.toolTip", "-"), "-");
+    TStringList lines;
+    file.ReadSectionValues("MainWindow", &lines);
+    EXPECT_EQ(saved, lines.Count());
+}
+
+TEST_F(XoQtLocalTest, ARightToLeftLanguageMirrorsTheWindow) {
+    SaveAndTranslate(1, "AR ");
+    source->SetActiveLanguage(1);
+    source->ActiveSettings()->SetBiDiMode(bdRightToLeft);
+    source->SetActiveLanguage(-1);
+    ASSERT_EQ(w.window.layoutDirection(), Qt::LeftToRight);
+
+    source->SetActiveLanguage(1);
+    EXPECT_EQ(w.window.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w.ok->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w.title->text(), "AR Contacts");
+    source->SetActiveLanguage(0); // a left-to-right language
+    EXPECT_EQ(w.ok->layoutDirection(), Qt::LeftToRight);
+    source->SetActiveLanguage(1);
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.window.layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(w.ok->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(XoQtLocalTest, AWindowBuiltAfterTheSwitchIsLocalizedWhenShown) {
+    SaveAndTranslate(0, "DE ");
+    source->SetActiveLanguage(0);
+
+    // A second window of the same design, bound before its widgets exist.
+    auto later = std::make_unique<QMainWindow>();
+    TOwned<TXoQtLocalizer> second(Create<TXoQtLocalizer>(nullptr));
+    second->SetSource(source.get());
+    later->setObjectName("MainWindow");
+    second->SetWindow(later.get());
+    auto* central = new QWidget(later.get());
+    central->setObjectName("centralwidget");
+    auto* label = TWindow::Named(new QLabel("Contacts", central), "titleLabel");
+    later->setCentralWidget(central);
+    EXPECT_EQ(label->text(), "Contacts");
+    later->show();
+    EXPECT_EQ(label->text(), "DE Contacts");
+
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(label->text(), "Contacts");
+    // A window destroyed before its localizer just unbinds it.
+    later.reset();
+    EXPECT_EQ(second->Window(), nullptr);
+    source->SetActiveLanguage(0);
+}
+
+TEST_F(XoQtLocalTest, PropNamesDecideWhatIsHandled) {
+    SaveAndTranslate(0, "DE ");
+    source->SetActiveLanguage(0);
+    TOwned<TStringList> names = MakeOwned<TStringList>();
+    names->Add("text");
+    localizer->SetPropNames(names.get());
+    // The names that left the list have their originals back at once; "text" stays translated.
+    EXPECT_EQ(w.title->text(), "DE Contacts");
+    EXPECT_EQ(w.title->toolTip(), "All your contacts");
+    EXPECT_EQ(w.Texts().at("combo"), "Person|Company, Inc.");
+    names->Add("items");
+    localizer->SetPropNames(names.get());
+    localizer->Localize();
+    EXPECT_EQ(w.Texts().at("combo"), "DE Person|DE Company, Inc.");
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.Texts().at("combo"), "Person|Company, Inc.");
+    EXPECT_EQ(w.title->text(), "Contacts");
+}
+
+} // namespace
+} // namespace xo
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,23 @@
+// The original language of Qt Designer windows (.ui files), read without running the program: the
+// entries the Qt window localizer saves for the window uic builds from the file.
+#pragma once
+
+#include <vector>
+
+#include "tools/xolocal/Catalog.h"
+#include "tools/xolocal/Extract.h"
+
+namespace xo::xolocal {
+
+// Whether a file is a Qt Designer file (by its extension, ".ui" in any letter case).
+bool IsUiFile(std::string_view file);
+
+// Adds the entries of each file's window to catalog, in the order of the files: the section is the
+// top-level widget's name, paths and values as the localizer names them. The options apply as to
+// forms ("Window:Name" items for one window). EToolError naming the file (and the line where it
+// can) for a file that cannot be read or is no Designer file. Unnamed objects that hold texts are
+// added to `unnamed` as "file:line: text" when it is not null.
+void ExtractUiFiles(const std::vector<String>& files, const TLocalizerOptions& options,
+                    TCatalog& catalog, std::vector<String>* unnamed = nullptr);
+
+} // namespace xo::xolocal
