@@ -10,6 +10,7 @@
 using namespace xo;
 using namespace xo::xolocal;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -54,11 +55,10 @@ protected:
     }
 
     // What the running program writes: both forms built from their files, the main window's
-    // language source and the localizers added as the demonstration configures them, a new
-    // language switched to, then Save.
+    // language source and localizer added as the demonstrations configure them (the About box
+    // carries its own), a new language switched to, then Save.
     String SavedByTheProgram() {
         TOwned<TComponent> main(ReadComponentFromFile(nullptr, kMain));
-        TOwned<TComponent> about(ReadComponentFromFile(nullptr, kAbout));
         auto* source = Create<TXoLanguageSource>(main.get());
         source->SetName("LangSource");
         source->Languages()->Add("Saved=" + Path("saved.lng"));
@@ -68,10 +68,8 @@ protected:
         mainLocalizer->Excluded()->SetCommaText("spVertical,sbSample,tbSample,MainMenu,"
                                                 "pmLanguages,Localizer,Images,paTreeView,paClient");
         mainLocalizer->SetSource(source);
-        auto* aboutLocalizer = Create<TXoFormLocalizer>(about.get());
-        aboutLocalizer->SetName("Localizer");
-        aboutLocalizer->Excluded()->SetCommaText("laURL,Localizer,paClient");
-        aboutLocalizer->SetSource(source);
+        // The About box's own localizer binds to fmMain.LangSource as it is read.
+        TOwned<TComponent> about(ReadComponentFromFile(nullptr, kAbout));
         source->SetActiveLanguage(0);
         source->Save();
         about.reset();
@@ -105,12 +103,13 @@ TEST_F(Extract, ReExtractingKeepsTranslationsAndAddsWhatIsNew) {
                         "\r\n");
     const auto r = Run({"extract", kAbout, "-o", Path("german.lng")});
     ASSERT_EQ(r.Code, kExitOk) << r.Err;
-    EXPECT_THAT(r.Out, HasSubstr("(4 new)"));
+    EXPECT_THAT(r.Out, HasSubstr("(3 new)"));
     const String german = Read("german.lng");
     EXPECT_EQ(german.substr(0, german.find("laTitle")),
               "[fmAbout]\r\nbuOK.Caption=\"&OK\"\r\nCaption=\"\xC3\x9C" "ber Vardel Xomira\"\r\n"
               "kept line without equals\r\n");
-    EXPECT_THAT(german, HasSubstr("laURL.Caption=\"http://www.vardel-xomira.example/\"\r\n"));
+    // The About box's own localizer keeps its web address out.
+    EXPECT_THAT(german, Not(HasSubstr("laURL.Caption")));
     // Once more: nothing new, nothing changed.
     ASSERT_EQ(Run({"extract", kAbout, "-o", Path("german.lng")}).Code, kExitOk);
     EXPECT_EQ(Read("german.lng"), german);
@@ -120,7 +119,7 @@ TEST_F(Extract, ReExtractingKeepsTranslationsAndAddsWhatIsNew) {
                        "msgctxt \"fmAbout::buOK.Caption\"\nmsgid \"OK\"\nmsgstr \"Gut\"\n");
     ASSERT_EQ(Run({"extract", kAbout, "-o", Path("german.po")}).Code, kExitOk);
     const TCatalog po = ReadCatalog(Path("german.po"), TFormat::Po);
-    EXPECT_EQ(po.Count(), 6u);
+    EXPECT_EQ(po.Count(), 5u);
     EXPECT_TRUE(po.Find("fmAbout", "buOK.Caption")->Fuzzy);
     EXPECT_EQ(*po.Find("fmAbout", "buOK.Caption")->Source, "&OK");
     EXPECT_FALSE(po.Find("fmAbout", "laTitle.Caption")->Translated);

@@ -8,8 +8,6 @@
 #include "suite/XoFormLocal.h"
 #include "suite/XoLocalUserSource.h"
 
-#include <algorithm>
-
 namespace xo::xolocal {
 
 void RegisterFormClasses() {
@@ -61,9 +59,11 @@ String ApplyEdits(String text, std::vector<TEdit> edits) {
     return text;
 }
 
-// Events bound to methods of the program's form class: unbound here ("nil"), as the tool has none
-// of the program's code.
-void CollectEvents(const TFormObject& node, const TClassInfo* info, std::vector<TEdit>& edits) {
+// What binds a form to the program beyond its own text is unbound here ("nil"): events bound to
+// methods of the program's form class, as the tool has none of the program's code, and references
+// into another form (fmMain.LangSource), which the program may complete from files of its own
+// (the tool saves through a source of its own, so no text depends on them).
+void CollectLinks(const TFormObject& node, const TClassInfo* info, std::vector<TEdit>& edits) {
     if (info != nullptr) {
         for (const TFormProperty& p : node.Properties) {
             if (p.Value.Kind != TValueKind::Ident || SameText(p.Value.Text, "nil") ||
@@ -71,13 +71,18 @@ void CollectEvents(const TFormObject& node, const TClassInfo* info, std::vector<
                 continue;
             }
             const TPropInfo* prop = info->FindProperty(p.Name);
-            if (prop != nullptr && prop->Kind == tkMethod) {
+            if (prop == nullptr) {
+                continue;
+            }
+            const bool crossFormReference =
+                prop->Kind == tkClass && p.Value.Text.find('.') != String::npos;
+            if (prop->Kind == tkMethod || crossFormReference) {
                 edits.push_back({p.Value.Line, p.Value.Column, p.Value.Text.size(), "nil"});
             }
         }
     }
     for (const TFormObject& child : node.Children) {
-        CollectEvents(child, FindClass(child.ClassName), edits);
+        CollectLinks(child, FindClass(child.ClassName), edits);
     }
 }
 
@@ -151,7 +156,7 @@ TFormSet::TFormSet(const std::vector<String>& files, const TLocalizerOptions& op
                 rootClass = &xo::TForm::StaticClass();
                 edits.push_back({tree.ClassLine, tree.ClassColumn, tree.ClassName.size(), "TForm"});
             }
-            CollectEvents(tree, rootClass, edits);
+            CollectLinks(tree, rootClass, edits);
             form->Root.reset(ReadComponentFromText(nullptr, ApplyEdits(text, edits), file));
             for (int i = 0; i < form->Root->ComponentCount(); ++i) {
                 if (auto* l = dynamic_cast<TXoFormLocalizer*>(form->Root->Components(i))) {
