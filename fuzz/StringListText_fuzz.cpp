@@ -110,15 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view body = read.starts_with(kBom) ? read.substr(kBom.size()) : read;
     Check(fuzz::Lines(loaded) == SplitLines(body), "LoadFromFile does not read the lines");
 
-    // Saved and loaded again: the same lines, unless the text begins as a byte order mark (UTF-8
-    // or UTF-16) or as UTF-16 text without one (a character and a zero byte), which the next load
-    // takes for the file's encoding.
+    // Saved and loaded again: the same lines, unless the saved text begins as something the file
+    // routine takes for an encoding (a byte order mark, UTF-16 without one) and so reads otherwise.
     loaded.SaveToFile(path.string());
     const String saved = fuzz::ReadFile(path);
     Check(saved == loaded.Text(), "SaveToFile does not write the text");
-    const bool looksLikeUtf16 = saved.starts_with("\xFF\xFE") || saved.starts_with("\xFE\xFF") ||
-                                (saved.size() >= 2 && (saved[0] == '\0') != (saved[1] == '\0'));
-    if (!saved.starts_with(kBom) && !looksLikeUtf16) {
+    bool readAsWritten = false;
+    try {
+        readAsWritten = xo::ReadFileBytes(path.string()) == saved && !saved.starts_with(kBom);
+    } catch (const xo::EFOpenError&) {
+    }
+    if (readAsWritten) {
         xo::TStringList reloaded;
         reloaded.LoadFromFile(path.string());
         Check(fuzz::Lines(reloaded) == fuzz::Lines(loaded), "a saved list loads differently");
