@@ -17,6 +17,9 @@ namespace xo {
 std::uint64_t FoldedHash(std::string_view name);
 // True when AnsiFoldCase(a) == AnsiFoldCase(b).
 bool SameFolded(std::string_view a, std::string_view b);
+// True when a and b hold the same bytes once their ASCII capitals are made small (whatever their
+// other bytes): then SameFolded(a, b) holds too. False answers nothing about SameFolded.
+bool SameAsciiFolded(std::string_view a, std::string_view b);
 
 template <class Value>
 class TFoldedIndex {

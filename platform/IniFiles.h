@@ -93,6 +93,10 @@ class TMemIniFile : public TObject {
     void UpdateFile();
 
 protected:
+    // The raw value of the first entry `ident` of the first section `section`, viewed where it is
+    // kept (valid until the next change); false when either is missing.
+    bool FindValue(std::string_view section, std::string_view ident,
+                   std::string_view& value) const;
     // Calls visit(line, nameLength, first) for every line of the first section `section`, in
     // order: nameLength is the length of the line's name (npos for a line without "="), first
     // tells whether no earlier line of the section has that name. Nothing when the section is
@@ -110,7 +114,10 @@ private:
     struct TLine {
         TSpan Text;
         std::uint32_t NameLength; // kNoName without "="; kRepeat set when not first of its name
-        std::uint32_t Next;       // the next appended line of its section, or kNone
+        // An appended line: the next appended line of its section, or kNone. A line as read:
+        // where its text began in FBuffer, kept when the text is replaced (these rise with the
+        // line's position, so that a line is found from there).
+        std::uint32_t Next;
     };
     struct TSection {
         TSpan Name;
@@ -120,10 +127,13 @@ private:
         std::uint32_t Tail;
         bool Erased = false;
     };
+    // An entry of the table. Ref tells where its line is: kNone for an empty slot, kErased for an
+    // erased one; kInEdits | line index for a line whose text is in FEdits; otherwise the offset
+    // in FBuffer of the line's text, so that a look-up goes from the slot straight to the bytes.
     struct TSlot {
         std::uint32_t Tag;
         std::uint32_t Section;
-        std::uint32_t Line; // kNone: empty, kErased: erased
+        std::uint32_t Ref;
     };
 
     std::string_view TextOf(TSpan span) const;
@@ -135,12 +145,20 @@ private:
     void Load(String bytes);
     std::uint32_t AddSection(TSpan name);
     std::uint32_t FindSection(std::string_view section) const;
+    // The slot of the first entry `ident` of section s; kNone when there is none.
     std::uint32_t FindEntry(std::uint32_t section, std::string_view ident) const;
-    // Indexes line under its name unless the section has that name already; false then. The
-    // table must have room (RebuildEntries sizes it).
-    bool IndexEntry(std::uint32_t section, std::uint32_t line);
+    std::uint32_t RefOf(std::uint32_t line) const;
+    // The line of a slot of section s.
+    std::uint32_t LineOf(std::uint32_t section, std::uint32_t ref) const;
+    std::string_view NameAt(std::uint32_t ref) const;
+    std::string_view ValueAt(std::uint32_t ref) const;
+    bool IsNamed(std::uint32_t ref, std::string_view ident) const;
+    // Indexes line under its name (whose EntryHash is hash) unless the section has that name
+    // already; false then. The table must have room (RebuildEntries sizes it).
+    bool IndexEntry(std::uint32_t section, std::uint32_t line, std::uint64_t hash);
     // Sizes the table for `count` names, then indexes every named line of the live sections.
-    void RebuildEntries(size_t count);
+    // hashes, when given, holds the EntryHash of each line's name by line number.
+    void RebuildEntries(size_t count, const std::uint64_t* hashes = nullptr);
     void Compact();
 
     String FFileName;
