@@ -34,10 +34,14 @@ public:
     // The value stored under `name`, or null.
     template <class NameAt>
     const Value* Find(std::string_view name, NameAt nameAt) const {
+        return FSlots.empty() ? nullptr : Find(name, FoldedHash(name), nameAt);
+    }
+    // The same, for a caller that has the FoldedHash of the name already.
+    template <class NameAt>
+    const Value* Find(std::string_view name, std::uint64_t hash, NameAt nameAt) const {
         if (FSlots.empty()) {
             return nullptr;
         }
-        const std::uint64_t hash = FoldedHash(name);
         for (std::size_t i = Home(hash);; i = (i + 1) & Mask()) {
             const TSlot& slot = FSlots[i];
             if (slot.State == sEmpty) {
@@ -53,10 +57,14 @@ public:
     // Stores `value` under `name` unless the name is there already (the first one stays).
     template <class NameAt>
     void Add(std::string_view name, const Value& value, NameAt nameAt) {
+        Add(name, FoldedHash(name), value, nameAt);
+    }
+    // The same, for a caller that has the FoldedHash of the name already.
+    template <class NameAt>
+    void Add(std::string_view name, std::uint64_t hash, const Value& value, NameAt nameAt) {
         if ((FUsed + 1) * 4 > FSlots.size() * 3) {
             Rehash(FCount + 1, nameAt);
         }
-        const std::uint64_t hash = FoldedHash(name);
         std::size_t free = FSlots.size();
         for (std::size_t i = Home(hash);; i = (i + 1) & Mask()) {
             const TSlot& slot = FSlots[i];

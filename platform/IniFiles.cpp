@@ -64,8 +64,10 @@ const char* ScanLine(const char* p, const char* const end, const char*& eq) {
 }
 
 
-std::uint64_t EntryHash(std::uint32_t section, std::string_view name) {
-    std::uint64_t hash = FoldedHash(name) ^ ((section + 1ULL) * 0x9E3779B97F4A7C15ULL);
+// The hash of an entry from the FoldedHash of its section's name and of its own: known before
+// the section is found, so that a look-up fetches both at once.
+std::uint64_t EntryHash(std::uint64_t section, std::uint64_t name) {
+    std::uint64_t hash = name ^ (section * 0x9E3779B97F4A7C15ULL);
     hash ^= hash >> 29;
     hash *= 0xBF58476D1CE4E5B9ull;
     hash ^= hash >> 32;
@@ -144,23 +146,44 @@ void TMemIniFile::ForEachLineOf(const TSection& section, Visit visit) const {
 std::uint32_t TMemIniFile::AddSection(TSpan name) {
     const auto index = static_cast<std::uint32_t>(FSections.size());
     FSections.push_back(TSection{name, static_cast<std::uint32_t>(FLines.size()), 0, kNone, kNone,
-                                 false});
-    FSectionIndex.Add(TextOf(name), index,
-                      [this](std::uint32_t s) { return TextOf(FSections[s].Name); });
+                                 false, 0, 0});
+    IndexSection(index);
     return index;
 }
 
+void TMemIniFile::IndexSection(std::uint32_t s) {
+    TSection& section = FSections[s];
+    const std::string_view name = TextOf(section.Name);
+    if (FSectionNames.size() + name.size() > kMaxBytes) {
+        TooLarge();
+    }
+    section.Key = static_cast<std::uint32_t>(FSectionNames.size());
+    section.Hash = FoldedHash(name);
+    FSectionNames.append(name);
+    FSectionIndex.Add(name, section.Hash, s, SectionNames());
+}
+
 std::uint32_t TMemIniFile::FindSection(std::string_view section) const {
-    const std::uint32_t* found = FSectionIndex.Find(
-        section, [this](std::uint32_t s) { return TextOf(FSections[s].Name); });
+    const std::uint32_t* found = FSectionIndex.Find(section, SectionNames());
     return found != nullptr ? *found : kNone;
 }
 
-std::uint32_t TMemIniFile::FindEntry(std::uint32_t section, std::string_view ident) const {
+std::uint32_t TMemIniFile::FindEntry(std::string_view section, std::string_view ident) const {
+    if (FEntries.empty()) {
+        return kNone;
+    }
+    const std::uint64_t sectionHash = FoldedHash(section);
+    const std::uint64_t hash = EntryHash(sectionHash, FoldedHash(ident));
+    __builtin_prefetch(&FEntries[HomeOf(hash, FEntries.size())]);
+    const std::uint32_t* found = FSectionIndex.Find(section, sectionHash, SectionNames());
+    return found != nullptr ? FindEntry(*found, ident, hash) : kNone;
+}
+
+std::uint32_t TMemIniFile::FindEntry(std::uint32_t section, std::string_view ident,
+                                     std::uint64_t hash) const {
     if (section == kNone || FEntries.empty()) {
         return kNone;
     }
-    const std::uint64_t hash = EntryHash(section, ident);
     const size_t capacity = FEntries.size();
     for (size_t i = HomeOf(hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
         const TSlot& slot = FEntries[i];
@@ -288,7 +311,9 @@ void TMemIniFile::RebuildEntries(size_t count, const std::uint64_t* hashes) {
                 return;
             }
             line.NameLength &= ~kRepeat;
-            const std::uint64_t hash = hashes != nullptr ? hashes[i] : EntryHash(s, NameOf(line));
+            const std::uint64_t hash = hashes != nullptr
+                                           ? hashes[i]
+                                           : EntryHash(FSections[s].Hash, FoldedHash(NameOf(line)));
             __builtin_prefetch(&FEntries[HomeOf(hash, capacity)]);
             TPending& slot = pending[queued % kAhead];
             if (queued >= kAhead) {
@@ -349,7 +374,7 @@ void TMemIniFile::Compact() {
             continue;
         }
         TSection kept{copy(section.Name), static_cast<std::uint32_t>(lines.size()), 0, kNone,
-                      kNone, false};
+                      kNone, false, 0, 0};
         ForEachLineOf(section, [&](std::uint32_t i) {
             const auto origin = static_cast<std::uint32_t>(buffer.size());
             lines.push_back(TLine{copy(FLines[i].Text), FLines[i].NameLength, origin});
@@ -364,16 +389,17 @@ void TMemIniFile::Compact() {
     FLines = std::move(lines);
     FSections = std::move(sections);
     FSectionIndex.Clear(FSections.size());
+    FSectionNames.clear();
     for (std::uint32_t s = 0; s < FSections.size(); ++s) {
-        FSectionIndex.Add(TextOf(FSections[s].Name), s,
-                          [this](std::uint32_t t) { return TextOf(FSections[t].Name); });
+        IndexSection(s);
     }
+    FSectionNames.shrink_to_fit();
     RebuildEntries(FLines.size());
 }
 
 bool TMemIniFile::FindValue(std::string_view section, std::string_view ident,
                            std::string_view& value) const {
-    const std::uint32_t slot = FindEntry(FindSection(section), ident);
+    const std::uint32_t slot = FindEntry(section, ident);
     if (slot == kNone) {
         return false;
     }
@@ -398,7 +424,7 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
     if (ident.size() >= kNoName) {
         TooLarge();
     }
-    const std::uint32_t slot = FindEntry(s, ident);
+    const std::uint32_t slot = FindEntry(s, ident, EntryHash(FSections[s].Hash, FoldedHash(ident)));
     if (slot != kNone) {
         // The name keeps its place and its folded form: the slot stays, pointing to the new text.
         const std::uint32_t found = LineOf(s, FEntries[slot].Ref);
@@ -429,7 +455,7 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
             FLines[target.Tail].Next = line;
         }
         target.Tail = line;
-        if (!IndexEntry(s, line, EntryHash(s, NameOf(FLines[line])))) {
+        if (!IndexEntry(s, line, EntryHash(FSections[s].Hash, FoldedHash(NameOf(FLines[line]))))) {
             FLines[line].NameLength |= kRepeat;
         }
     }
@@ -496,16 +522,16 @@ void TMemIniFile::EraseSection(const String& section) {
         return;
     }
     TSection& erased = FSections[s];
-    auto nameOf = [this](std::uint32_t t) { return TextOf(FSections[t].Name); };
-    const std::string_view name = TextOf(erased.Name);
+    const auto nameOf = SectionNames();
+    const std::string_view name = nameOf(s);
     FSectionIndex.Remove(name, s, nameOf);
     erased.Erased = true;
     ForEachLineOf(erased, [&](std::uint32_t) { ++FDeadLines; });
     // Its entries are left in the table, unreachable: the section is never found again. A later
     // section of the same name takes its place.
     for (std::uint32_t t = s + 1; t < FSections.size(); ++t) {
-        if (!FSections[t].Erased && SameFolded(TextOf(FSections[t].Name), name)) {
-            FSectionIndex.Add(TextOf(FSections[t].Name), t, nameOf);
+        if (!FSections[t].Erased && SameFolded(nameOf(t), name)) {
+            FSectionIndex.Add(nameOf(t), FSections[t].Hash, t, nameOf);
             break;
         }
     }
@@ -519,7 +545,7 @@ bool TMemIniFile::SectionExists(std::string_view section) const {
 }
 
 bool TMemIniFile::ValueExists(std::string_view section, std::string_view ident) const {
-    return FindEntry(FindSection(section), ident) != kNone;
+    return FindEntry(section, ident) != kNone;
 }
 
 void TMemIniFile::Clear() {
@@ -534,6 +560,8 @@ void TMemIniFile::Clear() {
     FSections.clear();
     FSections.shrink_to_fit();
     FSectionIndex.Clear();
+    FSectionNames.clear();
+    FSectionNames.shrink_to_fit();
     FEntries.clear();
     FEntries.shrink_to_fit();
     FEntryCount = 0;
@@ -611,8 +639,10 @@ void TMemIniFile::Load(String bytes) {
                                    eq != nullptr ? static_cast<std::uint32_t>(eq - line.data())
                                                  : kNoName,
                                    offset});
-            hashes.push_back(eq != nullptr ? EntryHash(current, line.substr(0, static_cast<size_t>(eq - line.data())))
-                                           : 0);
+            hashes.push_back(
+                eq != nullptr ? EntryHash(FSections[current].Hash,
+                                          FoldedHash(line.substr(0, static_cast<size_t>(eq - line.data()))))
+                              : 0);
             ++FSections[current].Count;
         }
     }

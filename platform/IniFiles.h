@@ -126,6 +126,8 @@ private:
         std::uint32_t Head;      // then the appended ones, a chain through TLine::Next
         std::uint32_t Tail;
         bool Erased = false;
+        std::uint32_t Key = 0;   // where FSectionNames holds a copy of the name
+        std::uint64_t Hash = 0;  // FoldedHash of the name
     };
     // An entry of the table. Ref tells where its line is: kNone for an empty slot, kErased for an
     // erased one; kInEdits | line index for a line whose text is in FEdits; otherwise the offset
@@ -144,9 +146,20 @@ private:
 
     void Load(String bytes);
     std::uint32_t AddSection(TSpan name);
+    // Copies the name of section s into FSectionNames and indexes it.
+    void IndexSection(std::uint32_t s);
+    auto SectionNames() const {
+        return [this](std::uint32_t s) {
+            return std::string_view(FSectionNames).substr(FSections[s].Key, FSections[s].Name.Length);
+        };
+    }
     std::uint32_t FindSection(std::string_view section) const;
-    // The slot of the first entry `ident` of section s; kNone when there is none.
-    std::uint32_t FindEntry(std::uint32_t section, std::string_view ident) const;
+    // The slot of the first entry `ident` of section s, whose EntryHash is hash; kNone when
+    // there is none.
+    std::uint32_t FindEntry(std::uint32_t section, std::string_view ident,
+                            std::uint64_t hash) const;
+    // The same by the section's name.
+    std::uint32_t FindEntry(std::string_view section, std::string_view ident) const;
     std::uint32_t RefOf(std::uint32_t line) const;
     // The line of a slot of section s.
     std::uint32_t LineOf(std::uint32_t section, std::uint32_t ref) const;
@@ -168,8 +181,10 @@ private:
     size_t FDeadLines = 0; // of FLines, in erased sections
     std::vector<TLine> FLines;
     std::vector<TSection> FSections; // in order of creation
-    // The first section of each folded name that is not erased.
+    // The first section of each folded name that is not erased, and the names it compares: a
+    // copy of them side by side, which stays in the cache where the lines would not.
     TFoldedIndex<std::uint32_t> FSectionIndex;
+    String FSectionNames;
     // (section, folded name) -> the first line of that name; open addressing, linear probing.
     std::vector<TSlot> FEntries;
     size_t FEntryCount = 0; // slots in use

@@ -20,8 +20,10 @@ XO_PUBLISH(TXoLanguageFile) {}
 
 String TXoLanguageFile::ReadString(const String& Section, const String& Ident,
                                    const String& Default) const {
-    return GetDecodedString(inherited::ReadString(Section, Ident, Default), kQuoteChar,
-                            kEscapeChar);
+    // Decoded straight from where the file keeps it: the result is the only string made.
+    std::string_view raw;
+    return GetDecodedString(FindValue(Section, Ident, raw) ? raw : std::string_view(Default),
+                            kQuoteChar, kEscapeChar);
 }
 
 void TXoLanguageFile::WriteString(const String& Section, const String& Ident, const String& Value) {
