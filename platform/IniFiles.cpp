@@ -9,11 +9,6 @@ namespace xo {
 
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-constexpr std::uint32_t kErased = 0xFFFFFFFEu;
-constexpr std::uint32_t kNoName = 0x7FFFFFFFu;
-constexpr std::uint32_t kRepeat = 0x80000000u;
-constexpr std::uint32_t kInEdits = 0x80000000u;
 // Offsets and lengths are 31 bits wide, and so are line numbers (a slot may hold one).
 constexpr size_t kMaxBytes = 0x7FFFFFF0u;
 constexpr size_t kMaxLines = 0x7FFFFFF0u;
@@ -111,13 +106,6 @@ TMemIniFile::TMemIniFile(const String& fileName)
 
 TMemIniFile::~TMemIniFile() = default;
 
-std::string_view TMemIniFile::TextOf(TSpan span) const {
-    if ((span.Offset & kInEdits) != 0) {
-        return std::string_view(FEdits).substr(span.Offset & ~kInEdits, span.Length);
-    }
-    return std::string_view(FBuffer).substr(span.Offset, span.Length);
-}
-
 TMemIniFile::TSpan TMemIniFile::Store(std::string_view a, std::string_view b, std::string_view c) {
     const size_t length = a.size() + b.size() + c.size();
     if (FEdits.size() + length > kMaxBytes) {
@@ -131,16 +119,6 @@ TMemIniFile::TSpan TMemIniFile::Store(std::string_view a, std::string_view b, st
 
 std::string_view TMemIniFile::NameOf(const TLine& line) const {
     return TextOf(line.Text).substr(0, line.NameLength & ~kRepeat);
-}
-
-template <class Visit>
-void TMemIniFile::ForEachLineOf(const TSection& section, Visit visit) const {
-    for (std::uint32_t i = section.First; i < section.First + section.Count; ++i) {
-        visit(i);
-    }
-    for (std::uint32_t i = section.Head; i != kNone; i = FLines[i].Next) {
-        visit(i);
-    }
 }
 
 std::uint32_t TMemIniFile::AddSection(TSpan name) {
@@ -462,21 +440,6 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
     if (FDeadBytes > 4096 && FDeadBytes * 2 > FEdits.size() + FBuffer.size()) {
         Compact();
     }
-}
-
-void TMemIniFile::ForEachLine(
-    std::string_view section,
-    const std::function<void(std::string_view line, size_t nameLength, bool first)>& visit) const {
-    const std::uint32_t s = FindSection(section);
-    if (s == kNone) {
-        return;
-    }
-    ForEachLineOf(FSections[s], [&](std::uint32_t i) {
-        const TLine& line = FLines[i];
-        visit(TextOf(line.Text),
-              line.NameLength == kNoName ? std::string_view::npos : (line.NameLength & ~kRepeat),
-              (line.NameLength & kRepeat) == 0);
-    });
 }
 
 void TMemIniFile::ReadSection(const String& section, TStrings* strings) const {

@@ -40,7 +40,6 @@
 #include "platform/Strings.h"
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -101,11 +100,28 @@ protected:
     // order: nameLength is the length of the line's name (npos for a line without "="), first
     // tells whether no earlier line of the section has that name. Nothing when the section is
     // missing.
-    void ForEachLine(std::string_view section,
-                     const std::function<void(std::string_view line, size_t nameLength,
-                                              bool first)>& visit) const;
+    template <class Visit>
+    void ForEachLine(std::string_view section, Visit visit) const {
+        const std::uint32_t s = FindSection(section);
+        if (s == kNone) {
+            return;
+        }
+        ForEachLineOf(FSections[s], [&](std::uint32_t i) {
+            const TLine& line = FLines[i];
+            visit(TextOf(line.Text),
+                  line.NameLength == kNoName ? std::string_view::npos
+                                             : size_t{line.NameLength & ~kRepeat},
+                  (line.NameLength & kRepeat) == 0);
+        });
+    }
 
 private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kErased = 0xFFFFFFFEu;
+    static constexpr std::uint32_t kNoName = 0x7FFFFFFFu;
+    static constexpr std::uint32_t kRepeat = 0x80000000u;
+    static constexpr std::uint32_t kInEdits = 0x80000000u;
+
     // Where a text lives: bit 31 of Offset set means in FEdits, else in FBuffer.
     struct TSpan {
         std::uint32_t Offset = 0;
@@ -138,11 +154,24 @@ private:
         std::uint32_t Ref;
     };
 
-    std::string_view TextOf(TSpan span) const;
+    std::string_view TextOf(TSpan span) const {
+        if ((span.Offset & kInEdits) != 0) {
+            return std::string_view(FEdits).substr(span.Offset & ~kInEdits, span.Length);
+        }
+        return std::string_view(FBuffer).substr(span.Offset, span.Length);
+    }
     TSpan Store(std::string_view a, std::string_view b = {}, std::string_view c = {});
     std::string_view NameOf(const TLine& line) const;
+    // Calls visit(line number) for every line of the section, in order.
     template <class Visit>
-    void ForEachLineOf(const TSection& section, Visit visit) const;
+    void ForEachLineOf(const TSection& section, Visit visit) const {
+        for (std::uint32_t i = section.First; i < section.First + section.Count; ++i) {
+            visit(i);
+        }
+        for (std::uint32_t i = section.Head; i != kNone; i = FLines[i].Next) {
+            visit(i);
+        }
+    }
 
     void Load(String bytes);
     std::uint32_t AddSection(TSpan name);

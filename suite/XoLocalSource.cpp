@@ -59,6 +59,7 @@ void TXoLanguageFile::ReadSectionValues(const String& Section, TStrings* Strings
     bool emptyNameSeen = false;
     String emptyValue;
     String line;
+    line.reserve(256); // one buffer for every line's text, copied into the list from there
     ForEachLine(Section, [&](std::string_view text, size_t nameLength, bool first) {
         std::string_view name;
         std::string_view value;
@@ -78,7 +79,8 @@ void TXoLanguageFile::ReadSectionValues(const String& Section, TStrings* Strings
             }
         }
         if (first) {
-            line.assign(name).append(1, '=');
+            line.clear();
+            line.append(name).push_back('=');
             AppendDecodedString(line, value, kQuoteChar, kEscapeChar);
             if (line.size() > name.size() + 1) {
                 const int added = Strings->Add(line);
