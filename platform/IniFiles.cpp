@@ -5,6 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xo {
 
 namespace {
@@ -24,10 +28,34 @@ std::uint64_t BytesEqual(std::uint64_t w, char c) {
 }
 
 // The first CR or LF at or after p, else end. With FindEquals, eq receives the first "=" before
-// it, or null. Eight bytes at a time where the byte order allows.
+// it, or null. Sixteen bytes at a time with SSE2, else eight where the byte order allows.
 template <bool FindEquals>
 const char* ScanLine(const char* p, const char* const end, const char*& eq) {
     eq = nullptr;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i equal = _mm_set1_epi8('=');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        if constexpr (FindEquals) {
+            if (eq == nullptr) {
+                // The bits below the first line break, or all sixteen.
+                const unsigned before = breaks == 0 ? 0xFFFFu : (breaks & (0u - breaks)) - 1;
+                const auto equals =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, equal))) & before;
+                if (equals != 0) {
+                    eq = p + std::countr_zero(equals);
+                }
+            }
+        }
+        if (breaks != 0) {
+            return p + std::countr_zero(breaks);
+        }
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; end - p >= 8; p += 8) {
             std::uint64_t w;
@@ -273,10 +301,22 @@ void TMemIniFile::RebuildEntries(size_t count, const std::uint64_t* hashes) {
     TPending pending[kAhead];
     size_t queued = 0;
     const size_t capacity = FEntries.size();
+    // IndexEntry, for a table without erased slots.
     auto insert = [&](const TPending& p) {
-        TLine& line = FLines[p.Line];
-        if (!IndexEntry(p.Section, p.Line, p.Hash)) {
-            line.NameLength |= kRepeat;
+        const std::uint32_t tag = TagOf(p.Hash);
+        for (size_t i = HomeOf(p.Hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
+            TSlot& slot = FEntries[i];
+            if (slot.Ref == kNone) {
+                slot = TSlot{tag, p.Section, RefOf(p.Line)};
+                ++FEntryCount;
+                ++FEntryUsed;
+                return;
+            }
+            if (slot.Tag == tag && slot.Section == p.Section &&
+                IsNamed(slot.Ref, NameOf(FLines[p.Line]))) {
+                FLines[p.Line].NameLength |= kRepeat;
+                return;
+            }
         }
     };
     for (std::uint32_t s = 0; s < FSections.size(); ++s) {
