@@ -216,8 +216,9 @@ std::uint32_t TMemIniFile::LineOf(std::uint32_t section, std::uint32_t ref) cons
     // in the order of where they began there.
     const TSection& s = FSections[section];
     const auto first = FLines.begin() + s.First;
-    const auto it = std::lower_bound(first, first + s.Count, ref,
-                                     [](const TLine& line, std::uint32_t r) { return line.Next < r; });
+    const auto it =
+        std::lower_bound(first, first + s.Count, ref,
+                         [](const TLine& line, std::uint32_t r) { return line.Next < r; });
     return static_cast<std::uint32_t>(it - FLines.begin());
 }
 
@@ -240,7 +241,8 @@ std::string_view TMemIniFile::ValueAt(std::uint32_t ref) const {
     const std::string_view name = NameAt(ref);
     const char* value = name.data() + name.size() + 1;
     const char* unused = nullptr;
-    return std::string_view(value, static_cast<size_t>(ScanLine<false>(value, end, unused) - value));
+    return std::string_view(value,
+                            static_cast<size_t>(ScanLine<false>(value, end, unused) - value));
 }
 
 bool TMemIniFile::IsNamed(std::uint32_t ref, std::string_view ident) const {
@@ -642,10 +644,9 @@ void TMemIniFile::Load(String bytes) {
                                    eq != nullptr ? static_cast<std::uint32_t>(eq - line.data())
                                                  : kNoName,
                                    offset});
-            hashes.push_back(
-                eq != nullptr ? EntryHash(FSections[current].Hash,
-                                          FoldedHash(line.substr(0, static_cast<size_t>(eq - line.data()))))
-                              : 0);
+            const std::string_view name(line.data(), eq != nullptr ? eq - line.data() : 0);
+            hashes.push_back(eq != nullptr ? EntryHash(FSections[current].Hash, FoldedHash(name))
+                                           : 0);
             ++FSections[current].Count;
         }
     }

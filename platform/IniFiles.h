@@ -31,8 +31,9 @@
 // one flat hash table keyed by (section, case-folded name) index it, so loading N lines costs one
 // pass over the bytes and N hash inserts, with no allocation per line (ASCII names are folded on
 // the fly; others through ICU). Each look-up and each write of an entry costs about the length of
-// its names, whatever the size of the file. Edited lines go beside the buffer; releasing a file
-// frees a handful of blocks.
+// its names, whatever the size of the file: a look-up goes from its slot in the table straight to
+// the line's bytes. Edited lines go beside the buffer; releasing a file frees a handful of
+// blocks.
 #pragma once
 
 #include "platform/Classes.h"
@@ -131,8 +132,9 @@ private:
         TSpan Text;
         std::uint32_t NameLength; // kNoName without "="; kRepeat set when not first of its name
         // An appended line: the next appended line of its section, or kNone. A line as read:
-        // where its text began in FBuffer, kept when the text is replaced (these rise with the
-        // line's position, so that a line is found from there).
+        // its place in FBuffer (where its text began, kept when the text is replaced; after
+        // compacting, a text that holds a line break lies beside the buffer and this is the
+        // line break in its place). These rise with the line's number: a line is found by it.
         std::uint32_t Next;
     };
     struct TSection {
@@ -179,7 +181,8 @@ private:
     void IndexSection(std::uint32_t s);
     auto SectionNames() const {
         return [this](std::uint32_t s) {
-            return std::string_view(FSectionNames).substr(FSections[s].Key, FSections[s].Name.Length);
+            return std::string_view(FSectionNames)
+                .substr(FSections[s].Key, FSections[s].Name.Length);
         };
     }
     std::uint32_t FindSection(std::string_view section) const;

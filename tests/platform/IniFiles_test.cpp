@@ -170,7 +170,8 @@ TEST(IniFileLookUp, NonAsciiLettersIgnoreCase) {
 TEST(IniFileLookUp, AnswersAlikeForLinesAsReadRewrittenAndCompacted) {
     using namespace std::string_view_literals;
     TMemIniFile ini("");
-    ini.SetText("[s]\r\nK=k\r\nStra\xC3\x9F" "e=sharp\r\na=b=c\r\n[t]\r\nlast=end\0x=1\r\n"sv);
+    ini.SetText("[s]\r\nK=k\r\nStra\xC3\x9F" "e=sharp\r\na=b=c\r\n"
+                "[t]\r\nlast=end\0x=1\r\n"sv);
     String k = "k";
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
