@@ -2,6 +2,7 @@
 
 #include "platform/SysUtils.h"
 
+#include <bit>
 #include <cstring>
 
 namespace xo {
@@ -38,6 +39,31 @@ std::uint64_t MixWord(std::uint64_t hash, std::uint64_t w) {
     return hash ^ (hash >> 29);
 }
 
+// The last n bytes of the text at p (1 to 7 of them), as memcpy into a zeroed word would give
+// them; loaded whole rather than byte by byte, which a following load of the word would wait on.
+std::uint64_t LoadTail(const char* p, std::size_t n, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + n - 8, 8); // overlaps bytes already hashed, shifted out below
+            return w >> ((8 - n) * 8);
+        }
+        if (n >= 4) {
+            std::uint32_t low;
+            std::uint32_t high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + n - 4, 4); // the overlapping bytes are the same
+            return low | (static_cast<std::uint64_t>(high) << ((n - 4) * 8));
+        }
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << (n / 2 * 8) |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << ((n - 1) * 8);
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+}
+
 // A hash of the text with its ASCII capitals made small, eight bytes at a time. Sets `ascii`
 // to whether every byte is below 0x80.
 std::uint64_t HashLowered(std::string_view text, bool& ascii) {
@@ -53,8 +79,7 @@ std::uint64_t HashLowered(std::string_view text, bool& ascii) {
         hash = MixWord(hash, w);
     }
     if (i < size) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, data + i, size - i);
+        const std::uint64_t w = LoadTail(data + i, size - i, size);
         seen |= w;
         hash = MixWord(hash, w);
     }
@@ -78,17 +103,37 @@ std::uint64_t FoldedHash(std::string_view name) {
     return HashLowered(AnsiFoldCase(name), ascii);
 }
 
-bool SameFolded(std::string_view a, std::string_view b) {
-    if (IsAsciiText(a) && IsAsciiText(b)) {
-        if (a.size() != b.size()) {
+bool SameAsciiFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const std::size_t size = a.size();
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t wa;
+        std::uint64_t wb;
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + i, 8);
+        if (wa != wb && LowerWord(wa) != LowerWord(wb)) {
             return false;
         }
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-                return false;
-            }
+    }
+    for (; i < size; ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+            return false;
         }
+    }
+    return true;
+}
+
+bool SameFolded(std::string_view a, std::string_view b) {
+    // Lowering ASCII capitals never turns a byte into or out of a UTF-8 sequence, and the fold
+    // of the other characters is the same in both: equal lowered bytes fold alike.
+    if (SameAsciiFolded(a, b)) {
         return true;
+    }
+    if (IsAsciiText(a) && IsAsciiText(b)) {
+        return false;
     }
     return AnsiFoldCase(a) == AnsiFoldCase(b);
 }

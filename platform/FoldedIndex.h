@@ -17,6 +17,9 @@ namespace xo {
 std::uint64_t FoldedHash(std::string_view name);
 // True when AnsiFoldCase(a) == AnsiFoldCase(b).
 bool SameFolded(std::string_view a, std::string_view b);
+// True when a and b hold the same bytes once their ASCII capitals are made small (whatever their
+// other bytes): then SameFolded(a, b) holds too. False answers nothing about SameFolded.
+bool SameAsciiFolded(std::string_view a, std::string_view b);
 
 template <class Value>
 class TFoldedIndex {
@@ -31,10 +34,14 @@ public:
     // The value stored under `name`, or null.
     template <class NameAt>
     const Value* Find(std::string_view name, NameAt nameAt) const {
+        return FSlots.empty() ? nullptr : Find(name, FoldedHash(name), nameAt);
+    }
+    // The same, for a caller that has the FoldedHash of the name already.
+    template <class NameAt>
+    const Value* Find(std::string_view name, std::uint64_t hash, NameAt nameAt) const {
         if (FSlots.empty()) {
             return nullptr;
         }
-        const std::uint64_t hash = FoldedHash(name);
         for (std::size_t i = Home(hash);; i = (i + 1) & Mask()) {
             const TSlot& slot = FSlots[i];
             if (slot.State == sEmpty) {
@@ -50,10 +57,14 @@ public:
     // Stores `value` under `name` unless the name is there already (the first one stays).
     template <class NameAt>
     void Add(std::string_view name, const Value& value, NameAt nameAt) {
+        Add(name, FoldedHash(name), value, nameAt);
+    }
+    // The same, for a caller that has the FoldedHash of the name already.
+    template <class NameAt>
+    void Add(std::string_view name, std::uint64_t hash, const Value& value, NameAt nameAt) {
         if ((FUsed + 1) * 4 > FSlots.size() * 3) {
             Rehash(FCount + 1, nameAt);
         }
-        const std::uint64_t hash = FoldedHash(name);
         std::size_t free = FSlots.size();
         for (std::size_t i = Home(hash);; i = (i + 1) & Mask()) {
             const TSlot& slot = FSlots[i];

@@ -1,24 +1,96 @@
 #include "platform/IniFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace xo {
 
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-constexpr std::uint32_t kErased = 0xFFFFFFFEu;
-constexpr std::uint32_t kNoName = 0x7FFFFFFFu;
-constexpr std::uint32_t kRepeat = 0x80000000u;
-constexpr std::uint32_t kInEdits = 0x80000000u;
-// Offsets and lengths are 31 bits wide.
+// Offsets and lengths are 31 bits wide, and so are line numbers (a slot may hold one).
 constexpr size_t kMaxBytes = 0x7FFFFFF0u;
+constexpr size_t kMaxLines = 0x7FFFFFF0u;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of each byte of w equal to c; bits above the first such byte may be wrong, the
+// lowest one set is right.
+std::uint64_t BytesEqual(std::uint64_t w, char c) {
+    const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+    return (x - kOnes) & ~x & kHighBits;
+}
+
+// The first CR or LF at or after p, else end. With FindEquals, eq receives the first "=" before
+// it, or null. Sixteen bytes at a time with SSE2, else eight where the byte order allows.
+template <bool FindEquals>
+const char* ScanLine(const char* p, const char* const end, const char*& eq) {
+    eq = nullptr;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i equal = _mm_set1_epi8('=');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        if constexpr (FindEquals) {
+            if (eq == nullptr) {
+                // The bits below the first line break, or all sixteen.
+                const unsigned before = breaks == 0 ? 0xFFFFu : (breaks & (0u - breaks)) - 1;
+                const auto equals =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, equal))) & before;
+                if (equals != 0) {
+                    eq = p + std::countr_zero(equals);
+                }
+            }
+        }
+        if (breaks != 0) {
+            return p + std::countr_zero(breaks);
+        }
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t breaks = BytesEqual(w, '\n') | BytesEqual(w, '\r');
+            if constexpr (FindEquals) {
+                if (eq == nullptr) {
+                    const std::uint64_t equals = BytesEqual(w, '=');
+                    if (equals != 0 && (breaks == 0 || std::countr_zero(equals) <
+                                                           std::countr_zero(breaks))) {
+                        eq = p + std::countr_zero(equals) / 8;
+                    }
+                }
+            }
+            if (breaks != 0) {
+                return p + std::countr_zero(breaks) / 8;
+            }
+        }
+    }
+    for (; p < end; ++p) {
+        if (*p == '\n' || *p == '\r') {
+            return p;
+        }
+        if (FindEquals && *p == '=' && eq == nullptr) {
+            eq = p;
+        }
+    }
+    return end;
+}
 
 
-std::uint64_t EntryHash(std::uint32_t section, std::string_view name) {
-    std::uint64_t hash = FoldedHash(name) ^ ((section + 1ull) * 0x9E3779B97F4A7C15ull);
+// The hash of an entry from the FoldedHash of its section's name and of its own: known before
+// the section is found, so that a look-up fetches both at once.
+std::uint64_t EntryHash(std::uint64_t section, std::uint64_t name) {
+    std::uint64_t hash = name ^ (section * 0x9E3779B97F4A7C15ULL);
     hash ^= hash >> 29;
     hash *= 0xBF58476D1CE4E5B9ull;
     hash ^= hash >> 32;
@@ -62,13 +134,6 @@ TMemIniFile::TMemIniFile(const String& fileName)
 
 TMemIniFile::~TMemIniFile() = default;
 
-std::string_view TMemIniFile::TextOf(TSpan span) const {
-    if ((span.Offset & kInEdits) != 0) {
-        return std::string_view(FEdits).substr(span.Offset & ~kInEdits, span.Length);
-    }
-    return std::string_view(FBuffer).substr(span.Offset, span.Length);
-}
-
 TMemIniFile::TSpan TMemIniFile::Store(std::string_view a, std::string_view b, std::string_view c) {
     const size_t length = a.size() + b.size() + c.size();
     if (FEdits.size() + length > kMaxBytes) {
@@ -84,82 +149,178 @@ std::string_view TMemIniFile::NameOf(const TLine& line) const {
     return TextOf(line.Text).substr(0, line.NameLength & ~kRepeat);
 }
 
-template <class Visit>
-void TMemIniFile::ForEachLineOf(const TSection& section, Visit visit) const {
-    for (std::uint32_t i = section.First; i < section.First + section.Count; ++i) {
-        visit(i);
-    }
-    for (std::uint32_t i = section.Head; i != kNone; i = FLines[i].Next) {
-        visit(i);
-    }
-}
-
 std::uint32_t TMemIniFile::AddSection(TSpan name) {
     const auto index = static_cast<std::uint32_t>(FSections.size());
     FSections.push_back(TSection{name, static_cast<std::uint32_t>(FLines.size()), 0, kNone, kNone,
-                                 false});
-    FSectionIndex.Add(TextOf(name), index,
-                      [this](std::uint32_t s) { return TextOf(FSections[s].Name); });
+                                 false, 0, 0});
+    IndexSection(index);
     return index;
 }
 
+void TMemIniFile::IndexSection(std::uint32_t s) {
+    TSection& section = FSections[s];
+    const std::string_view name = TextOf(section.Name);
+    if (FSectionNames.size() + name.size() > kMaxBytes) {
+        TooLarge();
+    }
+    section.Key = static_cast<std::uint32_t>(FSectionNames.size());
+    section.Hash = FoldedHash(name);
+    FSectionNames.append(name);
+    FSectionIndex.Add(name, section.Hash, s, SectionNames());
+}
+
 std::uint32_t TMemIniFile::FindSection(std::string_view section) const {
-    const std::uint32_t* found = FSectionIndex.Find(
-        section, [this](std::uint32_t s) { return TextOf(FSections[s].Name); });
+    const std::uint32_t* found = FSectionIndex.Find(section, SectionNames());
     return found != nullptr ? *found : kNone;
 }
 
-std::uint32_t TMemIniFile::FindEntry(std::uint32_t section, std::string_view ident) const {
+std::uint32_t TMemIniFile::FindEntry(std::string_view section, std::string_view ident) const {
+    if (FEntries.empty()) {
+        return kNone;
+    }
+    const std::uint64_t sectionHash = FoldedHash(section);
+    const std::uint64_t hash = EntryHash(sectionHash, FoldedHash(ident));
+    __builtin_prefetch(&FEntries[HomeOf(hash, FEntries.size())]);
+    const std::uint32_t* found = FSectionIndex.Find(section, sectionHash, SectionNames());
+    return found != nullptr ? FindEntry(*found, ident, hash) : kNone;
+}
+
+std::uint32_t TMemIniFile::FindEntry(std::uint32_t section, std::string_view ident,
+                                     std::uint64_t hash) const {
     if (section == kNone || FEntries.empty()) {
         return kNone;
     }
-    const std::uint64_t hash = EntryHash(section, ident);
     const size_t capacity = FEntries.size();
     for (size_t i = HomeOf(hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
         const TSlot& slot = FEntries[i];
-        if (slot.Line == kNone) {
+        if (slot.Ref == kNone) {
             return kNone;
         }
-        if (slot.Line != kErased && slot.Tag == TagOf(hash) && slot.Section == section &&
-            SameFolded(NameOf(FLines[slot.Line]), ident)) {
-            return slot.Line;
+        if (slot.Tag == TagOf(hash) && slot.Section == section && slot.Ref != kErased &&
+            IsNamed(slot.Ref, ident)) {
+            return static_cast<std::uint32_t>(i);
         }
     }
 }
 
-bool TMemIniFile::IndexEntry(std::uint32_t section, std::uint32_t line) {
-    const std::string_view name = NameOf(FLines[line]);
-    const std::uint64_t hash = EntryHash(section, name);
+std::uint32_t TMemIniFile::RefOf(std::uint32_t line) const {
+    const std::uint32_t offset = FLines[line].Text.Offset;
+    return (offset & kInEdits) == 0 ? offset : (kInEdits | line);
+}
+
+std::uint32_t TMemIniFile::LineOf(std::uint32_t section, std::uint32_t ref) const {
+    if ((ref & kInEdits) != 0) {
+        return ref & ~kInEdits;
+    }
+    // A line whose text is still in the buffer is one of the section's lines as read, which are
+    // in the order of where they began there.
+    const TSection& s = FSections[section];
+    const auto first = FLines.begin() + s.First;
+    const auto it =
+        std::lower_bound(first, first + s.Count, ref,
+                         [](const TLine& line, std::uint32_t r) { return line.Next < r; });
+    return static_cast<std::uint32_t>(it - FLines.begin());
+}
+
+std::string_view TMemIniFile::NameAt(std::uint32_t ref) const {
+    if ((ref & kInEdits) != 0) {
+        return NameOf(FLines[ref & ~kInEdits]);
+    }
+    // An indexed line has a name: an "=" ends it within the line.
+    const char* name = FBuffer.data() + ref;
+    const auto* eq = static_cast<const char*>(std::memchr(name, '=', FBuffer.size() - ref));
+    return std::string_view(name, static_cast<size_t>(eq - name));
+}
+
+std::string_view TMemIniFile::ValueAt(std::uint32_t ref) const {
+    if ((ref & kInEdits) != 0) {
+        const TLine& line = FLines[ref & ~kInEdits];
+        return TextOf(line.Text).substr((line.NameLength & ~kRepeat) + 1);
+    }
+    const char* const end = FBuffer.data() + FBuffer.size();
+    const std::string_view name = NameAt(ref);
+    const char* value = name.data() + name.size() + 1;
+    const char* unused = nullptr;
+    return std::string_view(value,
+                            static_cast<size_t>(ScanLine<false>(value, end, unused) - value));
+}
+
+bool TMemIniFile::IsNamed(std::uint32_t ref, std::string_view ident) const {
+    if ((ref & kInEdits) == 0) {
+        // Most often the bytes are the name's: then ident, followed by the "=" that ends the name,
+        // begins the line (an ident holding "=" could match bytes beyond the name, and never names
+        // a line).
+        const size_t room = FBuffer.size() - ref;
+        const char* line = FBuffer.data() + ref;
+        if (ident.size() < room && line[ident.size()] == '=' &&
+            SameAsciiFolded(std::string_view(line, ident.size()), ident) &&
+            std::memchr(ident.data(), '=', ident.size()) == nullptr) {
+            return true;
+        }
+    }
+    return SameFolded(NameAt(ref), ident);
+}
+
+bool TMemIniFile::IndexEntry(std::uint32_t section, std::uint32_t line, std::uint64_t hash) {
     const size_t capacity = FEntries.size();
     size_t free = capacity;
     for (size_t i = HomeOf(hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
         const TSlot& slot = FEntries[i];
-        if (slot.Line == kNone) {
+        if (slot.Ref == kNone) {
             if (free == capacity) {
                 free = i;
                 ++FEntryUsed;
             }
             break;
         }
-        if (slot.Line == kErased) {
+        if (slot.Ref == kErased) {
             if (free == capacity) {
                 free = i;
             }
         } else if (slot.Tag == TagOf(hash) && slot.Section == section &&
-                   SameFolded(NameOf(FLines[slot.Line]), name)) {
+                   IsNamed(slot.Ref, NameOf(FLines[line]))) {
             return false;
         }
     }
-    FEntries[free] = TSlot{TagOf(hash), section, line};
+    FEntries[free] = TSlot{TagOf(hash), section, RefOf(line)};
     ++FEntryCount;
     return true;
 }
 
 // Indexes every named line of the live sections again, in order, marking the repeated names.
-void TMemIniFile::RebuildEntries(size_t count) {
+void TMemIniFile::RebuildEntries(size_t count, const std::uint64_t* hashes) {
     FEntries.assign(CapacityFor(count), TSlot{0, 0, kNone});
     FEntryCount = 0;
     FEntryUsed = 0;
+    // The slot each name goes to is fetched some lines ahead of its insertion, so that at most a
+    // few cache misses of a large table are waited for at a time.
+    constexpr size_t kAhead = 16;
+    struct TPending {
+        std::uint32_t Section;
+        std::uint32_t Line;
+        std::uint64_t Hash;
+    };
+    TPending pending[kAhead];
+    size_t queued = 0;
+    const size_t capacity = FEntries.size();
+    // IndexEntry, for a table without erased slots.
+    auto insert = [&](const TPending& p) {
+        const std::uint32_t tag = TagOf(p.Hash);
+        for (size_t i = HomeOf(p.Hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
+            TSlot& slot = FEntries[i];
+            if (slot.Ref == kNone) {
+                slot = TSlot{tag, p.Section, RefOf(p.Line)};
+                ++FEntryCount;
+                ++FEntryUsed;
+                return;
+            }
+            if (slot.Tag == tag && slot.Section == p.Section &&
+                IsNamed(slot.Ref, NameOf(FLines[p.Line]))) {
+                FLines[p.Line].NameLength |= kRepeat;
+                return;
+            }
+        }
+    };
     for (std::uint32_t s = 0; s < FSections.size(); ++s) {
         if (FSections[s].Erased) {
             continue;
@@ -170,10 +331,21 @@ void TMemIniFile::RebuildEntries(size_t count) {
                 return;
             }
             line.NameLength &= ~kRepeat;
-            if (!IndexEntry(s, i)) {
-                line.NameLength |= kRepeat;
+            const std::uint64_t hash = hashes != nullptr
+                                           ? hashes[i]
+                                           : EntryHash(FSections[s].Hash, FoldedHash(NameOf(line)));
+            __builtin_prefetch(&FEntries[HomeOf(hash, capacity)]);
+            TPending& slot = pending[queued % kAhead];
+            if (queued >= kAhead) {
+                insert(slot);
             }
+            slot = TPending{s, i, hash};
+            ++queued;
         });
+    }
+    // The lines still pending, in order: a repeated name is the later line.
+    for (size_t k = queued > kAhead ? queued - kAhead : 0; k < queued; ++k) {
+        insert(pending[k % kAhead]);
     }
 }
 
@@ -192,14 +364,29 @@ void TMemIniFile::Compact() {
             ++lineCount;
         });
     }
+    // Each text is followed by a line break, as in a file read: the bytes of a line end where a
+    // look-up finds its end. A text holding a line break itself (written so) goes beside the
+    // buffer, which keeps a line break in its place so that the lines' positions keep rising.
+    size += lineCount + FSections.size();
+    if (size > kMaxBytes) {
+        TooLarge();
+    }
     String buffer;
     buffer.reserve(size);
+    String edits;
     std::vector<TLine> lines;
     lines.reserve(lineCount);
     std::vector<TSection> sections;
     auto copy = [&](TSpan span) {
+        const std::string_view text = TextOf(span);
         TSpan copied{static_cast<std::uint32_t>(buffer.size()), span.Length};
-        buffer.append(TextOf(span));
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            copied.Offset = static_cast<std::uint32_t>(edits.size()) | kInEdits;
+            edits.append(text);
+        } else {
+            buffer.append(text);
+        }
+        buffer.push_back('\n');
         return copied;
     };
     for (const TSection& section : FSections) {
@@ -207,36 +394,43 @@ void TMemIniFile::Compact() {
             continue;
         }
         TSection kept{copy(section.Name), static_cast<std::uint32_t>(lines.size()), 0, kNone,
-                      kNone, false};
+                      kNone, false, 0, 0};
         ForEachLineOf(section, [&](std::uint32_t i) {
-            lines.push_back(TLine{copy(FLines[i].Text), FLines[i].NameLength, kNone});
+            const auto origin = static_cast<std::uint32_t>(buffer.size());
+            lines.push_back(TLine{copy(FLines[i].Text), FLines[i].NameLength, origin});
             ++kept.Count;
         });
         sections.push_back(kept);
     }
     FBuffer = std::move(buffer);
-    FEdits.clear();
-    FEdits.shrink_to_fit();
+    FEdits = std::move(edits);
     FDeadBytes = 0;
     FDeadLines = 0;
     FLines = std::move(lines);
     FSections = std::move(sections);
     FSectionIndex.Clear(FSections.size());
+    FSectionNames.clear();
     for (std::uint32_t s = 0; s < FSections.size(); ++s) {
-        FSectionIndex.Add(TextOf(FSections[s].Name), s,
-                          [this](std::uint32_t t) { return TextOf(FSections[t].Name); });
+        IndexSection(s);
     }
+    FSectionNames.shrink_to_fit();
     RebuildEntries(FLines.size());
+}
+
+bool TMemIniFile::FindValue(std::string_view section, std::string_view ident,
+                           std::string_view& value) const {
+    const std::uint32_t slot = FindEntry(section, ident);
+    if (slot == kNone) {
+        return false;
+    }
+    value = ValueAt(FEntries[slot].Ref);
+    return true;
 }
 
 String TMemIniFile::ReadString(const String& section, const String& ident,
                                const String& defaultValue) const {
-    const std::uint32_t line = FindEntry(FindSection(section), ident);
-    if (line == kNone) {
-        return defaultValue;
-    }
-    const TLine& found = FLines[line];
-    return String(TextOf(found.Text).substr((found.NameLength & ~kRepeat) + 1));
+    std::string_view value;
+    return FindValue(section, ident, value) ? String(value) : defaultValue;
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
@@ -250,17 +444,19 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
     if (ident.size() >= kNoName) {
         TooLarge();
     }
-    const std::uint32_t found = FindEntry(s, ident);
-    if (found != kNone) {
-        // The name keeps its place and its folded form: the index stays as it is.
+    const std::uint32_t slot = FindEntry(s, ident, EntryHash(FSections[s].Hash, FoldedHash(ident)));
+    if (slot != kNone) {
+        // The name keeps its place and its folded form: the slot stays, pointing to the new text.
+        const std::uint32_t found = LineOf(s, FEntries[slot].Ref);
         const TSpan old = FLines[found].Text;
         FLines[found].Text = Store(ident, "=", value);
         FLines[found].NameLength = static_cast<std::uint32_t>(ident.size());
+        FEntries[slot].Ref = RefOf(found);
         if ((old.Offset & kInEdits) != 0) {
             FDeadBytes += old.Length;
         }
     } else {
-        if (FLines.size() >= kErased) {
+        if (FLines.size() >= kMaxLines) {
             TooLarge();
         }
         if ((FEntryUsed + 1) * 4 > FEntries.size() * 3) {
@@ -279,28 +475,13 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
             FLines[target.Tail].Next = line;
         }
         target.Tail = line;
-        if (!IndexEntry(s, line)) {
+        if (!IndexEntry(s, line, EntryHash(FSections[s].Hash, FoldedHash(NameOf(FLines[line]))))) {
             FLines[line].NameLength |= kRepeat;
         }
     }
     if (FDeadBytes > 4096 && FDeadBytes * 2 > FEdits.size() + FBuffer.size()) {
         Compact();
     }
-}
-
-void TMemIniFile::ForEachLine(
-    std::string_view section,
-    const std::function<void(std::string_view line, size_t nameLength, bool first)>& visit) const {
-    const std::uint32_t s = FindSection(section);
-    if (s == kNone) {
-        return;
-    }
-    ForEachLineOf(FSections[s], [&](std::uint32_t i) {
-        const TLine& line = FLines[i];
-        visit(TextOf(line.Text),
-              line.NameLength == kNoName ? std::string_view::npos : (line.NameLength & ~kRepeat),
-              (line.NameLength & kRepeat) == 0);
-    });
 }
 
 void TMemIniFile::ReadSection(const String& section, TStrings* strings) const {
@@ -346,16 +527,16 @@ void TMemIniFile::EraseSection(const String& section) {
         return;
     }
     TSection& erased = FSections[s];
-    auto nameOf = [this](std::uint32_t t) { return TextOf(FSections[t].Name); };
-    const std::string_view name = TextOf(erased.Name);
+    const auto nameOf = SectionNames();
+    const std::string_view name = nameOf(s);
     FSectionIndex.Remove(name, s, nameOf);
     erased.Erased = true;
     ForEachLineOf(erased, [&](std::uint32_t) { ++FDeadLines; });
     // Its entries are left in the table, unreachable: the section is never found again. A later
     // section of the same name takes its place.
     for (std::uint32_t t = s + 1; t < FSections.size(); ++t) {
-        if (!FSections[t].Erased && SameFolded(TextOf(FSections[t].Name), name)) {
-            FSectionIndex.Add(TextOf(FSections[t].Name), t, nameOf);
+        if (!FSections[t].Erased && SameFolded(nameOf(t), name)) {
+            FSectionIndex.Add(nameOf(t), FSections[t].Hash, t, nameOf);
             break;
         }
     }
@@ -369,7 +550,7 @@ bool TMemIniFile::SectionExists(std::string_view section) const {
 }
 
 bool TMemIniFile::ValueExists(std::string_view section, std::string_view ident) const {
-    return FindEntry(FindSection(section), ident) != kNone;
+    return FindEntry(section, ident) != kNone;
 }
 
 void TMemIniFile::Clear() {
@@ -384,6 +565,8 @@ void TMemIniFile::Clear() {
     FSections.clear();
     FSections.shrink_to_fit();
     FSectionIndex.Clear();
+    FSectionNames.clear();
+    FSectionNames.shrink_to_fit();
     FEntries.clear();
     FEntries.shrink_to_fit();
     FEntryCount = 0;
@@ -433,22 +616,23 @@ void TMemIniFile::Load(String bytes) {
         TooLarge();
     }
     FBuffer = std::move(bytes);
+    FBuffer.resize(size); // what follows a NUL byte is no part of any line
     const char* const data = FBuffer.data();
+    const char* const end = data + size;
     FLines.reserve(size / 32);
+    // The EntryHash of each line's name, taken while the line is at hand.
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(FLines.capacity());
     std::uint32_t current = kNone;
-    size_t pos = start;
-    while (pos < size) {
-        // The line ends at the first CR or LF.
-        const char* lf = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
-        size_t end = lf != nullptr ? static_cast<size_t>(lf - data) : size;
-        if (const void* cr = std::memchr(data + pos, '\r', end - pos)) {
-            end = static_cast<size_t>(static_cast<const char*>(cr) - data);
-        }
-        const std::string_view line(data + pos, end - pos);
-        const auto offset = static_cast<std::uint32_t>(pos);
-        pos = end;
-        if (pos < size) {
-            pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+    const char* pos = data + start;
+    while (pos < end) {
+        const char* eq = nullptr;
+        const char* const lineEnd = ScanLine<true>(pos, end, eq);
+        const std::string_view line(pos, static_cast<size_t>(lineEnd - pos));
+        const auto offset = static_cast<std::uint32_t>(pos - data);
+        pos = lineEnd;
+        if (pos < end) {
+            pos += (*pos == '\r' && pos + 1 < end && pos[1] == '\n') ? 2 : 1;
         }
         if (line.empty() || line.front() == ';') {
             continue;
@@ -456,17 +640,18 @@ void TMemIniFile::Load(String bytes) {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             current = AddSection(TSpan{offset + 1, static_cast<std::uint32_t>(line.size() - 2)});
         } else if (current != kNone) {
-            const void* eq = std::memchr(line.data(), '=', line.size());
-            FLines.push_back(TLine{
-                TSpan{offset, static_cast<std::uint32_t>(line.size())},
-                eq != nullptr ? static_cast<std::uint32_t>(static_cast<const char*>(eq) - line.data())
-                              : kNoName,
-                kNone});
+            FLines.push_back(TLine{TSpan{offset, static_cast<std::uint32_t>(line.size())},
+                                   eq != nullptr ? static_cast<std::uint32_t>(eq - line.data())
+                                                 : kNoName,
+                                   offset});
+            const std::string_view name(line.data(), eq != nullptr ? eq - line.data() : 0);
+            hashes.push_back(eq != nullptr ? EntryHash(FSections[current].Hash, FoldedHash(name))
+                                           : 0);
             ++FSections[current].Count;
         }
     }
     FLines.shrink_to_fit();
-    RebuildEntries(FLines.size());
+    RebuildEntries(FLines.size(), hashes.data());
 }
 
 void TMemIniFile::UpdateFile() {

@@ -31,8 +31,9 @@
 // one flat hash table keyed by (section, case-folded name) index it, so loading N lines costs one
 // pass over the bytes and N hash inserts, with no allocation per line (ASCII names are folded on
 // the fly; others through ICU). Each look-up and each write of an entry costs about the length of
-// its names, whatever the size of the file. Edited lines go beside the buffer; releasing a file
-// frees a handful of blocks.
+// its names, whatever the size of the file: a look-up goes from its slot in the table straight to
+// the line's bytes. Edited lines go beside the buffer; releasing a file frees a handful of
+// blocks.
 #pragma once
 
 #include "platform/Classes.h"
@@ -40,7 +41,6 @@
 #include "platform/Strings.h"
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -93,15 +93,36 @@ class TMemIniFile : public TObject {
     void UpdateFile();
 
 protected:
+    // The raw value of the first entry `ident` of the first section `section`, viewed where it is
+    // kept (valid until the next change); false when either is missing.
+    bool FindValue(std::string_view section, std::string_view ident,
+                   std::string_view& value) const;
     // Calls visit(line, nameLength, first) for every line of the first section `section`, in
     // order: nameLength is the length of the line's name (npos for a line without "="), first
     // tells whether no earlier line of the section has that name. Nothing when the section is
     // missing.
-    void ForEachLine(std::string_view section,
-                     const std::function<void(std::string_view line, size_t nameLength,
-                                              bool first)>& visit) const;
+    template <class Visit>
+    void ForEachLine(std::string_view section, Visit visit) const {
+        const std::uint32_t s = FindSection(section);
+        if (s == kNone) {
+            return;
+        }
+        ForEachLineOf(FSections[s], [&](std::uint32_t i) {
+            const TLine& line = FLines[i];
+            visit(TextOf(line.Text),
+                  line.NameLength == kNoName ? std::string_view::npos
+                                             : size_t{line.NameLength & ~kRepeat},
+                  (line.NameLength & kRepeat) == 0);
+        });
+    }
 
 private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kErased = 0xFFFFFFFEu;
+    static constexpr std::uint32_t kNoName = 0x7FFFFFFFu;
+    static constexpr std::uint32_t kRepeat = 0x80000000u;
+    static constexpr std::uint32_t kInEdits = 0x80000000u;
+
     // Where a text lives: bit 31 of Offset set means in FEdits, else in FBuffer.
     struct TSpan {
         std::uint32_t Offset = 0;
@@ -110,7 +131,11 @@ private:
     struct TLine {
         TSpan Text;
         std::uint32_t NameLength; // kNoName without "="; kRepeat set when not first of its name
-        std::uint32_t Next;       // the next appended line of its section, or kNone
+        // An appended line: the next appended line of its section, or kNone. A line as read:
+        // its place in FBuffer (where its text began, kept when the text is replaced; after
+        // compacting, a text that holds a line break lies beside the buffer and this is the
+        // line break in its place). These rise with the line's number: a line is found by it.
+        std::uint32_t Next;
     };
     struct TSection {
         TSpan Name;
@@ -119,28 +144,66 @@ private:
         std::uint32_t Head;      // then the appended ones, a chain through TLine::Next
         std::uint32_t Tail;
         bool Erased = false;
+        std::uint32_t Key = 0;   // where FSectionNames holds a copy of the name
+        std::uint64_t Hash = 0;  // FoldedHash of the name
     };
+    // An entry of the table. Ref tells where its line is: kNone for an empty slot, kErased for an
+    // erased one; kInEdits | line index for a line whose text is in FEdits; otherwise the offset
+    // in FBuffer of the line's text, so that a look-up goes from the slot straight to the bytes.
     struct TSlot {
         std::uint32_t Tag;
         std::uint32_t Section;
-        std::uint32_t Line; // kNone: empty, kErased: erased
+        std::uint32_t Ref;
     };
 
-    std::string_view TextOf(TSpan span) const;
+    std::string_view TextOf(TSpan span) const {
+        if ((span.Offset & kInEdits) != 0) {
+            return std::string_view(FEdits).substr(span.Offset & ~kInEdits, span.Length);
+        }
+        return std::string_view(FBuffer).substr(span.Offset, span.Length);
+    }
     TSpan Store(std::string_view a, std::string_view b = {}, std::string_view c = {});
     std::string_view NameOf(const TLine& line) const;
+    // Calls visit(line number) for every line of the section, in order.
     template <class Visit>
-    void ForEachLineOf(const TSection& section, Visit visit) const;
+    void ForEachLineOf(const TSection& section, Visit visit) const {
+        for (std::uint32_t i = section.First; i < section.First + section.Count; ++i) {
+            visit(i);
+        }
+        for (std::uint32_t i = section.Head; i != kNone; i = FLines[i].Next) {
+            visit(i);
+        }
+    }
 
     void Load(String bytes);
     std::uint32_t AddSection(TSpan name);
+    // Copies the name of section s into FSectionNames and indexes it.
+    void IndexSection(std::uint32_t s);
+    auto SectionNames() const {
+        return [this](std::uint32_t s) {
+            return std::string_view(FSectionNames)
+                .substr(FSections[s].Key, FSections[s].Name.Length);
+        };
+    }
     std::uint32_t FindSection(std::string_view section) const;
-    std::uint32_t FindEntry(std::uint32_t section, std::string_view ident) const;
-    // Indexes line under its name unless the section has that name already; false then. The
-    // table must have room (RebuildEntries sizes it).
-    bool IndexEntry(std::uint32_t section, std::uint32_t line);
+    // The slot of the first entry `ident` of section s, whose EntryHash is hash; kNone when
+    // there is none.
+    std::uint32_t FindEntry(std::uint32_t section, std::string_view ident,
+                            std::uint64_t hash) const;
+    // The same by the section's name.
+    std::uint32_t FindEntry(std::string_view section, std::string_view ident) const;
+    std::uint32_t RefOf(std::uint32_t line) const;
+    // The line of a slot of section s.
+    std::uint32_t LineOf(std::uint32_t section, std::uint32_t ref) const;
+    std::string_view NameAt(std::uint32_t ref) const;
+    std::string_view ValueAt(std::uint32_t ref) const;
+    bool IsNamed(std::uint32_t ref, std::string_view ident) const;
+    // Indexes line under its name (whose EntryHash is hash) unless the section has that name
+    // already; false then. The table must have room (RebuildEntries sizes it).
+    bool IndexEntry(std::uint32_t section, std::uint32_t line, std::uint64_t hash);
     // Sizes the table for `count` names, then indexes every named line of the live sections.
-    void RebuildEntries(size_t count);
+    // hashes, when given, holds the EntryHash of each line's name by line number.
+    void RebuildEntries(size_t count, const std::uint64_t* hashes = nullptr);
     void Compact();
 
     String FFileName;
@@ -150,8 +213,10 @@ private:
     size_t FDeadLines = 0; // of FLines, in erased sections
     std::vector<TLine> FLines;
     std::vector<TSection> FSections; // in order of creation
-    // The first section of each folded name that is not erased.
+    // The first section of each folded name that is not erased, and the names it compares: a
+    // copy of them side by side, which stays in the cache where the lines would not.
     TFoldedIndex<std::uint32_t> FSectionIndex;
+    String FSectionNames;
     // (section, folded name) -> the first line of that name; open addressing, linear probing.
     std::vector<TSlot> FEntries;
     size_t FEntryCount = 0; // slots in use

@@ -390,8 +390,9 @@ void TStringList::Clear() {
     }
     BeginChange();
     FItems.clear();
-    FNameIndex.Clear();
-    FNameIndexValid = true;
+    // Left unbuilt: a list refilled line by line pays for the index only once it is looked up
+    // by name (the first look-up builds it in one pass).
+    InvalidateNameIndex();
     EndChange();
 }
 

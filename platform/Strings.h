@@ -170,10 +170,11 @@ private:
     TDuplicates FDuplicates = dupIgnore;
     // OnChanging went out inside the current update bracket, so OnChange is owed at its end.
     bool FChangingSent = false;
-    // First line of each case-folded name. Valid when FNameIndexValid; insertions, rewrites
-    // that keep the name and removals at the end keep it valid, other changes drop it, and the
-    // next look-up by name rebuilds it, so filling a list by name costs time linear in its length
-    // (a sorted one: what moving the lines down costs).
+    // First line of each case-folded name. Built by the first look-up by name, valid from then
+    // on while FNameIndexValid: insertions, rewrites that keep the name and removals at the end
+    // keep it valid, other changes (Clear too) drop it, and the next look-up by name builds it
+    // again. Filling a list by name costs time linear in its length (a sorted one: what moving
+    // the lines down costs); filling it by Add costs no index at all.
     mutable TFoldedIndex<int> FNameIndex;
     mutable bool FNameIndexValid = false;
 };

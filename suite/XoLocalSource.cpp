@@ -20,8 +20,10 @@ XO_PUBLISH(TXoLanguageFile) {}
 
 String TXoLanguageFile::ReadString(const String& Section, const String& Ident,
                                    const String& Default) const {
-    return GetDecodedString(inherited::ReadString(Section, Ident, Default), kQuoteChar,
-                            kEscapeChar);
+    // Decoded straight from where the file keeps it: the result is the only string made.
+    std::string_view raw;
+    return GetDecodedString(FindValue(Section, Ident, raw) ? raw : std::string_view(Default),
+                            kQuoteChar, kEscapeChar);
 }
 
 void TXoLanguageFile::WriteString(const String& Section, const String& Ident, const String& Value) {
@@ -57,6 +59,7 @@ void TXoLanguageFile::ReadSectionValues(const String& Section, TStrings* Strings
     bool emptyNameSeen = false;
     String emptyValue;
     String line;
+    line.reserve(256); // one buffer for every line's text, copied into the list from there
     ForEachLine(Section, [&](std::string_view text, size_t nameLength, bool first) {
         std::string_view name;
         std::string_view value;
@@ -76,7 +79,8 @@ void TXoLanguageFile::ReadSectionValues(const String& Section, TStrings* Strings
             }
         }
         if (first) {
-            line.assign(name).append(1, '=');
+            line.clear();
+            line.append(name).push_back('=');
             AppendDecodedString(line, value, kQuoteChar, kEscapeChar);
             if (line.size() > name.size() + 1) {
                 const int added = Strings->Add(line);

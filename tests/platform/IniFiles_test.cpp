@@ -165,6 +165,53 @@ TEST(IniFileLookUp, NonAsciiLettersIgnoreCase) {
     EXPECT_FALSE(ini.SectionExists("ubersicht"));
 }
 
+// A look-up answers alike whether a line is still the bytes as read, was rewritten since, or was
+// copied when many rewrites made the file compact itself.
+TEST(IniFileLookUp, AnswersAlikeForLinesAsReadRewrittenAndCompacted) {
+    using namespace std::string_view_literals;
+    TMemIniFile ini("");
+    ini.SetText("[s]\r\nK=k\r\nStra\xC3\x9F" "e=sharp\r\na=b=c\r\n"
+                "[t]\r\nlast=end\0x=1\r\n"sv);
+    String k = "k";
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        struct Case {
+            const char* Section;
+            const char* Ident;
+            const char* Expected; // nullptr: not found
+        };
+        const Case cases[] = {
+            {"S", "STRASSE", "sharp"}, // folded through ICU to the same name
+            {"s", "stra\xC3\x9F" "e", "sharp"},
+            {"s", "Stra", nullptr},
+            {"s", "Stra\xC3\x9F" "e=", nullptr},
+            {"s", "A", "b=c"},
+            {"s", "a=b", nullptr}, // the bytes begin so, the name is "a"
+            {"t", "LAST", "end"},  // the value ends at the NUL byte
+            {"t", "x", nullptr},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(String(c.Section) + " / " + c.Ident);
+            EXPECT_EQ(ini.ReadString(c.Section, c.Ident, "<default>"),
+                      c.Expected != nullptr ? c.Expected : "<default>");
+        }
+        EXPECT_EQ(ini.ReadString("s", "k", ""), k);
+    };
+    check("as read");
+    k = "two\r\nlines";
+    ini.WriteString("S", "k", k); // in memory a value may hold a line break
+    check("rewritten");
+    for (int i = 0; i < 8; ++i) {
+        ini.WriteString("t", "pad", String(1000, static_cast<char>('a' + i)));
+    }
+    check("compacted");
+    k = "again";
+    ini.WriteString("s", "K", k);
+    check("rewritten after compacting");
+    EXPECT_EQ(ini.Text(), "[s]\r\nK=again\r\nStra\xC3\x9F" "e=sharp\r\na=b=c\r\n\r\n"
+                          "[t]\r\nlast=end\r\npad=" + String(1000, 'h') + "\r\n\r\n");
+}
+
 TEST(IniFileLookUp, SectionListsKeepOrderAndLinesWithoutEquals) {
     TMemIniFile ini("");
     ini.SetText("[b]\r\nx=1\r\nplain\r\nX=2\r\n=3\r\n[a]\r\n[B]\r\ny=4\r\n");
