@@ -552,7 +552,7 @@ XO_PUBLISH(TXoQtLocalizer) {
 }
 
 TXoQtLocalizer::TXoQtLocalizer(TComponent* AOwner)
-    : TXoCustomLocalizer(AOwner),
+    : TXoNamedLocalizer(AOwner),
       FPropNames(MakeOwned<TStringList>()),
       FOriginals(MakeOwned<TStringList>()),
       FExcluded(MakeOwned<TStringList>()) {
@@ -612,30 +612,6 @@ void TXoQtLocalizer::WindowShown() {
     } catch (const Exception& e) {
         qWarning("%s", e.Message().c_str());
     }
-}
-
-// --- configuration ---------------------------------------------------------------------------------
-
-void TXoQtLocalizer::SetExcluded(TStrings* Value) {
-    if (Value != FExcluded.get()) {
-        FExcluded->Assign(Value);
-        Localize();
-    }
-}
-
-void TXoQtLocalizer::SetPropNames(TStrings* Value) {
-    if (Value == nullptr || Value == FPropNames.get()) {
-        return;
-    }
-    if (Source() != nullptr && Source()->ActiveLanguage() >= 0) {
-        TOwned<TStringList> scratch = MakeOwned<TStringList>();
-        AddNamesMissingFrom(FPropNames.get(), Value, scratch.get());
-        LoadFromBuffer(scratch.get());
-        scratch->Clear();
-        AddNamesMissingFrom(Value, FPropNames.get(), scratch.get());
-        SaveToBuffer(scratch.get());
-    }
-    FPropNames->Assign(Value);
 }
 
 // --- saving ------------------------------------------------------------------------------------------
@@ -825,19 +801,10 @@ void TXoQtLocalizer::ApplyDirection(bool Mirrored) {
 
 // --- language changes --------------------------------------------------------------------------------
 
-void TXoQtLocalizer::LanguageChanging(int LanguageIndex, bool& AllowChange) {
-    inherited::LanguageChanging(LanguageIndex, AllowChange);
-    const bool atOriginal = Source() == nullptr || Source()->ActiveLanguage() == -1;
-    if (atOriginal && LanguageIndex >= 0) {
-        SaveAllToBuffer();
-    }
-}
-
 void TXoQtLocalizer::LanguageChanged() {
     if (Source() == nullptr || Source()->ActiveLanguage() == -1) {
         FLocalizedLanguage = -1;
         ApplyDirection(false);
-        LoadAllFromBuffer();
     }
     inherited::LanguageChanged();
 }
