@@ -420,17 +420,26 @@ std::vector<TStatsRow> ComputeStats(const TCatalog& base, const TCatalog& langua
     return rows;
 }
 
+namespace {
+
+// Qt Designer files go their own way; the forms keep their order among themselves.
+void SplitFormFiles(const std::vector<String>& files, std::vector<String>& formFiles,
+                    std::vector<String>& uiFiles) {
+    for (const String& file : files) {
+        (IsUiFile(file) ? uiFiles : formFiles).push_back(file);
+    }
+}
+
+} // namespace
+
 // --- commands ---------------------------------------------------------------------------------
 
 int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err) {
     const TFormat format = FormatOf(options.Output, options.Format);
     TCatalog extracted;
-    // Qt Designer files go their own way; the forms keep their order among themselves.
     std::vector<String> formFiles;
     std::vector<String> uiFiles;
-    for (const String& file : options.FormFiles) {
-        (IsUiFile(file) ? uiFiles : formFiles).push_back(file);
-    }
+    SplitFormFiles(options.FormFiles, formFiles, uiFiles);
     if (!formFiles.empty()) {
         TProgress progress(err, "Reading forms", formFiles.size());
         TFormSet forms(formFiles, options.Localizer, [&](size_t done) { progress.Step(done); });
@@ -645,9 +654,7 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
     };
     std::vector<String> formFiles;
     std::vector<String> uiFiles;
-    for (const String& f : options.FormFiles) {
-        (IsUiFile(f) ? uiFiles : formFiles).push_back(f);
-    }
+    SplitFormFiles(options.FormFiles, formFiles, uiFiles);
     if (!formFiles.empty()) {
         TProgress progress(err, "Reading forms", formFiles.size());
         forms.emplace(formFiles, options.Localizer, [&](size_t done) { progress.Step(done); });
