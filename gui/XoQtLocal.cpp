@@ -27,8 +27,28 @@ QString ToQ(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Appends the UTF-8 form of text. Object and property names and most texts are ASCII: those are
+// copied as they stand, without the detour through a QByteArray.
+void AppendUtf8(String& out, const QString& text) {
+    const size_t start = out.size();
+    const QChar* data = text.constData();
+    const auto n = static_cast<size_t>(text.size());
+    out.resize(start + n);
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c >= 0x80) {
+            out.resize(start);
+            out += text.toStdString();
+            return;
+        }
+        out[start + i] = static_cast<char>(c);
+    }
+}
+
 String FromQ(const QString& text) {
-    return text.toStdString();
+    String s;
+    AppendUtf8(s, text);
+    return s;
 }
 
 String JoinComma(const QStringList& items) {
@@ -52,9 +72,20 @@ QStringList SplitComma(std::string_view text) {
     return items;
 }
 
+// Only characters up to the blank: nothing a translator would translate. Said of the UTF-8 form
+// and of the UTF-16 form alike (every byte of a character beyond ASCII is above the blank).
 bool Blank(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) > 32) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Blank(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() > 32) {
             return false;
         }
     }
@@ -188,11 +219,17 @@ void WriteList(QObject* obj, TListKind kind, const QStringList& items) {
 
 // --- one value of one object -------------------------------------------------------------------
 
-// How one property name reaches one object: a list outside properties, or a QMetaProperty.
+// How one property name reaches the objects of one class: a list outside properties, or a
+// QMetaProperty (its index looked up once).
 struct TAccess {
     TListKind List = TListKind::None;
     QMetaProperty Property;
     bool StringList = false;
+    // The toolTip of an action, which Qt derives from the text when the action has none.
+    bool ActionToolTip = false;
+
+    // A single text: neither a list nor a string list.
+    bool Plain() const { return List == TListKind::None && !StringList; }
 };
 
 bool FindAccess(QObject* obj, std::string_view prop, TAccess& access) {
@@ -213,6 +250,7 @@ bool FindAccess(QObject* obj, std::string_view prop, TAccess& access) {
         return false;
     }
     access.StringList = type == QMetaType::QStringList;
+    access.ActionToolTip = prop == "toolTip" && meta->inherits(&QAction::staticMetaObject);
     return true;
 }
 
@@ -220,19 +258,23 @@ bool FindAccess(QObject* obj, std::string_view prop, TAccess& access) {
 // and the list kinds are the same for every object of one class.
 class TAccessCache {
 public:
-    bool Find(QObject* obj, std::string_view prop, TAccess& access) {
-        std::vector<TEntry>& entries = FByClass[obj->metaObject()];
-        for (const TEntry& e : entries) {
+    // The access of prop on obj; null when obj has no such text. Valid until the next call.
+    const TAccess* Find(QObject* obj, std::string_view prop) {
+        const QMetaObject* meta = obj->metaObject();
+        if (meta != FLastClass) {
+            // Objects of one class mostly come in runs: the map is asked at each change only.
+            FLast = &FByClass[meta];
+            FLastClass = meta;
+        }
+        for (const TEntry& e : *FLast) {
             if (e.Name == prop) {
-                access = e.Access;
-                return e.Found;
+                return e.Found ? &e.Access : nullptr;
             }
         }
         TEntry entry{String(prop), TAccess(), false};
         entry.Found = FindAccess(obj, prop, entry.Access);
-        access = entry.Access;
-        entries.push_back(std::move(entry));
-        return entries.back().Found;
+        FLast->push_back(std::move(entry));
+        return FLast->back().Found ? &FLast->back().Access : nullptr;
     }
 
 private:
@@ -241,28 +283,36 @@ private:
         TAccess Access;
         bool Found;
     };
+    // Node-based, so FLast stays valid while other classes are added.
     std::unordered_map<const QMetaObject*, std::vector<TEntry>> FByClass;
+    const QMetaObject* FLastClass = nullptr;
+    std::vector<TEntry>* FLast = nullptr;
 };
 
-String ReadAccess(QObject* obj, const TAccess& access, std::string_view prop) {
+// The text of a plain property, empty for the tool tip Qt derives for an action: that is no text
+// to translate.
+QString ReadText(QObject* obj, const TAccess& access) {
+    QString text = access.Property.read(obj).toString();
+    if (access.ActionToolTip && !text.isEmpty()) {
+        const auto* action = static_cast<const QAction*>(obj);
+        if (text == ToQ(XoQtStrippedActionText(FromQ(action->text())))) {
+            text.clear();
+        }
+    }
+    return text;
+}
+
+// The value as it travels: a plain text as it stands, a list as its comma text.
+String ReadValue(QObject* obj, const TAccess& access) {
     if (access.List != TListKind::None) {
         QStringList items;
         ReadList(obj, access.List, items);
         return JoinComma(items);
     }
-    const QVariant value = access.Property.read(obj);
     if (access.StringList) {
-        return JoinComma(value.toStringList());
+        return JoinComma(access.Property.read(obj).toStringList());
     }
-    QString text = value.toString();
-    if (prop == "toolTip") {
-        // An action without a tool tip of its own shows its text: that is no text to translate.
-        if (auto* action = qobject_cast<QAction*>(obj);
-            action != nullptr && text == ToQ(XoQtStrippedActionText(FromQ(action->text())))) {
-            text.clear();
-        }
-    }
-    return FromQ(text);
+    return FromQ(ReadText(obj, access));
 }
 
 // False, with the reason, when the object refused the value.
@@ -292,9 +342,10 @@ bool SeparateWindow(const QObject* obj) {
 }
 
 // Visits every addressable object below obj with its path; Visit answers false to leave out what
-// lies below an object.
+// lies below an object. Path is obj's path on entry and on return; it is the buffer every path
+// below is built in.
 template <class F>
-void WalkObjects(QObject* obj, const String& path, F& visit) {
+void WalkObjects(QObject* obj, String& path, F& visit) {
     const auto walkChild = [&](QObject* child) {
         const QString name = child->objectName();
         if (name.isEmpty() || SeparateWindow(child)) {
@@ -304,10 +355,15 @@ void WalkObjects(QObject* obj, const String& path, F& visit) {
             WalkObjects(child, path, visit);
             return;
         }
-        const String childPath = path.empty() ? FromQ(name) : path + "." + FromQ(name);
-        if (visit(child, childPath)) {
-            WalkObjects(child, childPath, visit);
+        const size_t length = path.size();
+        if (length != 0) {
+            path += '.';
         }
+        AppendUtf8(path, name);
+        if (visit(child, static_cast<const String&>(path))) {
+            WalkObjects(child, path, visit);
+        }
+        path.resize(length);
     };
     for (QObject* child : obj->children()) {
         walkChild(child);
@@ -323,32 +379,86 @@ void WalkObjects(QObject* obj, const String& path, F& visit) {
     }
 }
 
+// The window and every addressable object below it, the window first with the path "".
+template <class F>
+void WalkWindow(QWidget* window, F& visit) {
+    String path;
+    if (visit(static_cast<QObject*>(window), static_cast<const String&>(path))) {
+        WalkObjects(window, path, visit);
+    }
+}
+
+// Which of a fixed list of property names the objects of a class have, learned once per class.
+class TClassProps {
+public:
+    explicit TClassProps(const std::vector<String>& names) : FNames(names) {}
+
+    struct TProp {
+        const String* Name;
+        TAccess Access;
+    };
+    const std::vector<TProp>& Of(QObject* obj) {
+        const QMetaObject* meta = obj->metaObject();
+        if (meta == FLastClass) {
+            return *FLast;
+        }
+        auto [at, added] = FByClass.try_emplace(meta);
+        if (added) {
+            TAccess access;
+            for (const String& name : FNames) {
+                if (FindAccess(obj, name, access)) {
+                    at->second.push_back(TProp{&name, access});
+                }
+            }
+        }
+        FLastClass = meta;
+        FLast = &at->second;
+        return *FLast;
+    }
+
+private:
+    const std::vector<String>& FNames;
+    std::unordered_map<const QMetaObject*, std::vector<TProp>> FByClass;
+    const QMetaObject* FLastClass = nullptr;
+    const std::vector<TProp>* FLast = nullptr;
+};
+
 // Every value of the window named in PropNames, in walk order, the window first: Value(object,
 // path, property, text). Objects whose path is in Excluded are left out with everything below.
 template <class F>
 void ForEachWindowValue(QWidget* window, const std::vector<String>& propNames,
                         const TXoNameSet& excluded, bool saveEmpty, F value) {
-    TAccess access;
-    TAccessCache accesses;
+    TClassProps classProps(propNames);
+    String valuePath;
     auto visit = [&](QObject* obj, const String& path) {
         if (!path.empty() && excluded.Contains(path)) {
             return false;
         }
-        for (const String& prop : propNames) {
-            if (!accesses.Find(obj, prop, access)) {
-                continue;
+        for (const TClassProps::TProp& prop : classProps.Of(obj)) {
+            String text;
+            if (prop.Access.Plain()) {
+                // A blank text is left before it is converted.
+                const QString q = ReadText(obj, prop.Access);
+                if (!saveEmpty && Blank(q)) {
+                    continue;
+                }
+                text = FromQ(q);
+            } else {
+                text = ReadValue(obj, prop.Access);
+                if (!saveEmpty && Blank(text)) {
+                    continue;
+                }
             }
-            String text = ReadAccess(obj, access, prop);
-            if (!saveEmpty && Blank(text)) {
-                continue;
+            valuePath.assign(path);
+            if (!path.empty()) {
+                valuePath += '.';
             }
-            value(obj, path.empty() ? prop : path + "." + prop, prop, std::move(text));
+            valuePath += *prop.Name;
+            value(obj, static_cast<const String&>(valuePath), *prop.Name, std::move(text));
         }
         return true;
     };
-    if (visit(window, String())) {
-        WalkObjects(window, String(), visit);
-    }
+    WalkWindow(window, visit);
 }
 
 std::vector<String> Lines(const TStrings* list) {
@@ -360,8 +470,15 @@ std::vector<String> Lines(const TStrings* list) {
     return lines;
 }
 
+// A value path split at its last dot: the object's path ("" for the window) and the property.
+void SplitValuePath(std::string_view path, std::string_view& objectPath, std::string_view& prop) {
+    const size_t dot = path.rfind('.');
+    objectPath = dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
+    prop = dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
 // The window's addressable objects by path ("" for the window), names compared as the form
-// localizer compares component names.
+// localizer compares component names. Built once for a pass.
 class TObjectIndex {
 public:
     explicit TObjectIndex(QWidget* window) {
@@ -370,19 +487,14 @@ public:
             FObjects.push_back(obj);
             return true;
         };
-        add(window, String());
-        WalkObjects(window, String(), add);
+        WalkWindow(window, add);
         FIndex.Clear(FPaths.size());
         for (size_t i = 0; i < FPaths.size(); ++i) {
             FIndex.Add(FPaths[i], i, NameAt());
         }
     }
-    // The object of a value path, with the property name left in Prop; null when none.
-    QObject* Resolve(std::string_view path, std::string_view& prop) const {
-        const size_t dot = path.rfind('.');
-        const std::string_view objectPath =
-            dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
-        prop = dot == std::string_view::npos ? path : path.substr(dot + 1);
+    // The object at an object path; null when none (or destroyed since).
+    QObject* Find(std::string_view objectPath) const {
         const size_t* found = FIndex.Find(objectPath, NameAt());
         return found != nullptr ? FObjects[*found].data() : nullptr;
     }
@@ -422,8 +534,6 @@ private:
 
 // What one pass that writes values carries, as in the form localizer.
 struct TXoQtLocalizer::TWriteContext {
-    explicit TWriteContext(const TXoNameSet& propList) : PropList(propList) {}
-    const TXoNameSet& PropList;
     bool Restoring = false;
     TXoWriteFailure Failure;
     TAccessCache Accesses;
@@ -442,7 +552,7 @@ XO_PUBLISH(TXoQtLocalizer) {
 }
 
 TXoQtLocalizer::TXoQtLocalizer(TComponent* AOwner)
-    : TXoCustomLocalizer(AOwner),
+    : TXoNamedLocalizer(AOwner),
       FPropNames(MakeOwned<TStringList>()),
       FOriginals(MakeOwned<TStringList>()),
       FExcluded(MakeOwned<TStringList>()) {
@@ -502,30 +612,6 @@ void TXoQtLocalizer::WindowShown() {
     } catch (const Exception& e) {
         qWarning("%s", e.Message().c_str());
     }
-}
-
-// --- configuration ---------------------------------------------------------------------------------
-
-void TXoQtLocalizer::SetExcluded(TStrings* Value) {
-    if (Value != FExcluded.get()) {
-        FExcluded->Assign(Value);
-        Localize();
-    }
-}
-
-void TXoQtLocalizer::SetPropNames(TStrings* Value) {
-    if (Value == nullptr || Value == FPropNames.get()) {
-        return;
-    }
-    if (Source() != nullptr && Source()->ActiveLanguage() >= 0) {
-        TOwned<TStringList> scratch = MakeOwned<TStringList>();
-        AddNamesMissingFrom(FPropNames.get(), Value, scratch.get());
-        LoadFromBuffer(scratch.get());
-        scratch->Clear();
-        AddNamesMissingFrom(Value, FPropNames.get(), scratch.get());
-        SaveToBuffer(scratch.get());
-    }
-    FPropNames->Assign(Value);
 }
 
 // --- saving ------------------------------------------------------------------------------------------
@@ -605,12 +691,18 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     source->LoadStrings(lines.get());
     const TXoNameSet propNames(FPropNames.get());
     const TObjectIndex objects(FWindow);
-    TWriteContext context(propNames);
+    TWriteContext context;
     ForEachSectionValue(lines.get(), TXoNameSet(FExcluded.get()),
                         [&](std::string_view path, std::string_view value) {
+                            std::string_view objectPath;
                             std::string_view prop;
-                            QObject* obj = objects.Resolve(path, prop);
-                            ApplyValue(obj, prop, value, path, context);
+                            SplitValuePath(path, objectPath, prop);
+                            if (!propNames.Contains(prop)) {
+                                return;
+                            }
+                            if (QObject* obj = objects.Find(objectPath)) {
+                                ApplyValue(obj, prop, value, path, context);
+                            }
                         });
     context.Failure.RaiseIfFailed();
 }
@@ -618,11 +710,11 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
 bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
                                 std::string_view Value, std::string_view Path,
                                 TWriteContext& Context) {
-    TAccess access;
-    if (Obj == nullptr || !Context.PropList.Contains(PropNameView) ||
-        !Context.Accesses.Find(Obj, PropNameView, access)) {
+    const TAccess* found = Context.Accesses.Find(Obj, PropNameView);
+    if (found == nullptr) {
         return true;
     }
+    const TAccess access = *found;
     const String PropName(PropNameView);
     bool allow = true;
     String newValue(Value);
@@ -631,26 +723,37 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
         return true;
     }
     // An empty text stays empty unless soSaveEmpty; a list is always written; an original comes
-    // back whatever it is (and is not read first).
-    const String current = Context.Restoring ? String() : ReadAccess(Obj, access, PropName);
-    const bool writes = Context.Restoring || SaveEmpty() || access.List != TListKind::None ||
-                        access.StringList || !current.empty();
-    if (writes) {
-        if (!Context.Restoring) {
-            BufferOriginal(FOriginals.get(), Path, current);
+    // back whatever it is (and is not read first). What is about to be overwritten is buffered
+    // unless the buffer holds it already (the saving walk at the switch mostly did): only then is
+    // it converted.
+    if (!Context.Restoring) {
+        QString text;
+        if (access.Plain()) {
+            text = ReadText(Obj, access);
+            if (text.isEmpty() && !SaveEmpty()) {
+                PropertyLocalized(Obj, PropName, newValue);
+                return true;
+            }
         }
-        String reason;
-        if (!WriteAccess(Obj, access, newValue, reason)) {
-            Context.Failure.Remember(Path, reason);
-            return false;
+        if (FOriginals->IndexOfName(Path) < 0) {
+            BufferOriginal(FOriginals.get(), Path,
+                           access.Plain() ? FromQ(text) : ReadValue(Obj, access));
         }
+    }
+    String reason;
+    if (!WriteAccess(Obj, access, newValue, reason)) {
+        Context.Failure.Remember(Path, reason);
+        return false;
     }
     PropertyLocalized(Obj, PropName, newValue);
     return true;
 }
 
 void TXoQtLocalizer::LoadFromBuffer(TStrings* PropList) {
-    if (FWindow == nullptr || PropList == nullptr || PropList->Count() == 0) {
+    // An empty buffer has nothing to give back (the second restore of a switch to the original
+    // language finds it so): the window is not walked for it.
+    if (FWindow == nullptr || PropList == nullptr || PropList->Count() == 0 ||
+        FOriginals->Count() == 0) {
         return;
     }
     Restore(TXoNameSet(PropList));
@@ -662,15 +765,18 @@ void TXoQtLocalizer::LoadAllFromBuffer() {
 
 void TXoQtLocalizer::Restore(const TXoNameSet& PropList) {
     const TObjectIndex objects(FWindow);
-    TWriteContext context(PropList);
+    TWriteContext context;
     context.Restoring = true;
     RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
+        std::string_view objectPath;
         std::string_view prop;
-        QObject* obj = objects.Resolve(path, prop);
+        SplitValuePath(path, objectPath, prop);
         if (!PropList.Contains(prop)) {
             return true;
         }
-        return !ApplyValue(obj, prop, value, path, context);
+        // A line whose object is gone is done with.
+        QObject* obj = objects.Find(objectPath);
+        return obj != nullptr && !ApplyValue(obj, prop, value, path, context);
     });
     context.Failure.RaiseIfFailed();
 }
@@ -695,19 +801,10 @@ void TXoQtLocalizer::ApplyDirection(bool Mirrored) {
 
 // --- language changes --------------------------------------------------------------------------------
 
-void TXoQtLocalizer::LanguageChanging(int LanguageIndex, bool& AllowChange) {
-    inherited::LanguageChanging(LanguageIndex, AllowChange);
-    const bool atOriginal = Source() == nullptr || Source()->ActiveLanguage() == -1;
-    if (atOriginal && LanguageIndex >= 0) {
-        SaveAllToBuffer();
-    }
-}
-
 void TXoQtLocalizer::LanguageChanged() {
     if (Source() == nullptr || Source()->ActiveLanguage() == -1) {
         FLocalizedLanguage = -1;
         ApplyDirection(false);
-        LoadAllFromBuffer();
     }
     inherited::LanguageChanged();
 }

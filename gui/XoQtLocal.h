@@ -52,6 +52,7 @@
 #include "suite/XoFormLocal.h"
 #include "gui/XoQtNames.h"
 #include "suite/XoLocal.h"
+#include "suite/XoNamedLocal.h"
 
 class QObject;
 
@@ -63,8 +64,8 @@ using TXoQtPropProcessingEvent = std::function<void(TObject* Sender, QObject* Ob
 using TXoQtPropProcessedEvent = std::function<void(TObject* Sender, QObject* Obj,
                                                    const String& PropName, const String& Value)>;
 
-class TXoQtLocalizer : public TXoCustomLocalizer {
-    XO_CLASS(TXoQtLocalizer, TXoCustomLocalizer)
+class TXoQtLocalizer : public TXoNamedLocalizer {
+    XO_CLASS(TXoQtLocalizer, TXoNamedLocalizer)
 
     explicit TXoQtLocalizer(TComponent* AOwner);
     ~TXoQtLocalizer() override;
@@ -84,7 +85,8 @@ class TXoQtLocalizer : public TXoCustomLocalizer {
     // Selects the window's section, lets the base clear it when ClearBeforeSave is set, then
     // SaveAs with the section.
     void Save() override;
-    void LanguageChanging(int LanguageIndex, bool& AllowChange) override;
+    // Back at the original language the window also gets its original direction, then
+    // TXoNamedLocalizer restores the buffer and raises the notice.
     void LanguageChanged() override;
     virtual void PropertyLocalizing(QObject* Obj, const String& PropName, String& NewValue,
                                     bool& Allow);
@@ -104,25 +106,21 @@ class TXoQtLocalizer : public TXoCustomLocalizer {
 
     // --- configuration ---
 
-    TStrings* PropNames() const { return FPropNames.get(); }
-    // Names leaving the list get their originals back, names joining it are buffered (while a
-    // language is shown); then the lines are copied. A null list does nothing.
-    void SetPropNames(TStrings* Value);
+    // SetPropNames, SetExcluded and what a switch does with the buffer: see TXoNamedLocalizer.
+    TStrings* PropNames() const override { return FPropNames.get(); }
     TStrings* Originals() const { return FOriginals.get(); }
-    TStrings* Excluded() const { return FExcluded.get(); }
-    // Copies the lines (a null list raises the conversion error), then localizes again.
-    void SetExcluded(TStrings* Value);
+    TStrings* Excluded() const override { return FExcluded.get(); }
     TXoSaveOptions SaveOptions() const { return FSaveOptions; }
     void SetSaveOptions(TXoSaveOptions Value) { FSaveOptions = Value; }
 
     // Clears Originals, then buffers the window's current values of PropNames.
-    void SaveAllToBuffer();
+    void SaveAllToBuffer() override;
     // Buffers the window's current values of the properties in PropList (paths already buffered
     // keep their line).
-    void SaveToBuffer(TStrings* PropList);
+    void SaveToBuffer(TStrings* PropList) override;
     // Restores the buffered values of the properties in PropList, as the form localizer does.
-    void LoadFromBuffer(TStrings* PropList);
-    void LoadAllFromBuffer();
+    void LoadFromBuffer(TStrings* PropList) override;
+    void LoadAllFromBuffer() override;
 
     TXoQtPropProcessingEvent OnPropertyLocalizing;
     TXoQtPropProcessedEvent OnPropertyLocalized;

@@ -149,7 +149,7 @@ TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner)
     : TXoFormLocalizer(AOwner, StaticClass()) {}
 
 TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualClass)
-    : TXoCustomLocalizer(CheckedOwner(AOwner, ActualClass)),
+    : TXoNamedLocalizer(CheckedOwner(AOwner, ActualClass)),
       FPropNames(MakeOwned<TStringList>()),
       FOriginals(MakeOwned<TStringList>()),
       FDependencies(MakeOwned<TStringList>()),
@@ -195,28 +195,6 @@ void TXoFormLocalizer::SetDependencies(TStrings* Value) {
         FDependencies->Assign(Value);
         Localize();
     }
-}
-
-void TXoFormLocalizer::SetExcluded(TStrings* Value) {
-    if (Value != FExcluded.get()) {
-        FExcluded->Assign(Value);
-        Localize();
-    }
-}
-
-void TXoFormLocalizer::SetPropNames(TStrings* Value) {
-    if (Value == nullptr || Value == FPropNames.get()) {
-        return;
-    }
-    if (Source() != nullptr && Source()->ActiveLanguage() >= 0) {
-        TOwned<TStringList> scratch = MakeOwned<TStringList>();
-        AddNamesMissingFrom(FPropNames.get(), Value, scratch.get());
-        LoadFromBuffer(scratch.get());
-        scratch->Clear();
-        AddNamesMissingFrom(Value, FPropNames.get(), scratch.get());
-        SaveToBuffer(scratch.get());
-    }
-    FPropNames->Assign(Value);
 }
 
 // --- property events -------------------------------------------------------------------------------
@@ -630,23 +608,6 @@ void TXoFormLocalizer::RestoreFromBuffer(TWriteContext& Context) {
         }
         return !ApplyValue(object, name, value, path, Context);
     });
-}
-
-// --- language changes --------------------------------------------------------------------------------
-
-void TXoFormLocalizer::LanguageChanging(int LanguageIndex, bool& AllowChange) {
-    inherited::LanguageChanging(LanguageIndex, AllowChange);
-    const bool atOriginal = Source() == nullptr || Source()->ActiveLanguage() == -1;
-    if (atOriginal && LanguageIndex >= 0) {
-        SaveAllToBuffer();
-    }
-}
-
-void TXoFormLocalizer::LanguageChanged() {
-    if (Source() == nullptr || Source()->ActiveLanguage() == -1) {
-        LoadAllFromBuffer();
-    }
-    inherited::LanguageChanged();
 }
 
 // --- the settings pass -------------------------------------------------------------------------------

@@ -57,6 +57,7 @@
 
 #include "suite/XoLocal.h"
 #include "suite/XoLocalPass.h"
+#include "suite/XoNamedLocal.h"
 
 namespace xo {
 
@@ -84,8 +85,8 @@ inline constexpr TXoSaveOptions XoSaveOptionSet(std::initializer_list<TXoSaveOpt
 // TXoPropProcessingEvent and TXoPropProcessedEvent, the types of the four property events, are
 // declared with the suite's other event types in XoLocal.h. Sender is always the form localizer.
 
-class TXoFormLocalizer : public TXoCustomLocalizer {
-    XO_CLASS(TXoFormLocalizer, TXoCustomLocalizer)
+class TXoFormLocalizer : public TXoNamedLocalizer {
+    XO_CLASS(TXoFormLocalizer, TXoNamedLocalizer)
 
     // Raises EXoLocalError "Owner is not specified!" for a null owner, and "'%s' already contains
     // instance of %s class!" (the owner's name, this class's name) when the owner already owns a
@@ -102,12 +103,8 @@ class TXoFormLocalizer : public TXoCustomLocalizer {
     // Selects the owner's section, lets the base clear it when ClearBeforeSave is set, then
     // SaveAs with the owner's name.
     void Save() override;
-    // Leaving the original language for a language: the buffer of originals is replaced by the
-    // form's current texts (after the inherited event). The flag is not consulted.
-    void LanguageChanging(int LanguageIndex, bool& AllowChange) override;
-    // Back at the original language (or without a source): the buffered originals are restored,
-    // then the inherited event.
-    void LanguageChanged() override;
+    // LanguageChanging and LanguageChanged: see TXoNamedLocalizer (the form's texts go into the
+    // buffer when it leaves the original language and come back when it returns).
     // Each raises the event of the same name when it is assigned, with this localizer as Sender.
     virtual void PropertyLocalizing(TPersistent* Obj, const String& PropName, String& NewValue,
                                     bool& Allow);
@@ -141,12 +138,8 @@ class TXoFormLocalizer : public TXoCustomLocalizer {
     // raise the platform's conversion error.
     void Assign(TPersistent* Source) override;
 
-    TStrings* PropNames() const { return FPropNames.get(); }
-    // A null list does nothing. While a language is shown, names leaving the list get their
-    // original values back from the buffer (LoadFromBuffer) and names joining it have their
-    // current, original values added to the buffer (SaveToBuffer); then the lines are copied.
-    // Newly named properties are localized by the next Localize, not by this call.
-    void SetPropNames(TStrings* Value);
+    // SetPropNames and SetExcluded: see TXoNamedLocalizer.
+    TStrings* PropNames() const override { return FPropNames.get(); }
     // The buffer of originals: one line per value, property path=encoded value. Filled by the
     // saving walk when the form leaves the original language, and by localizing for each value it
     // overwrites first and the walk did not buffer (see LocalizeAs).
@@ -158,9 +151,7 @@ class TXoFormLocalizer : public TXoCustomLocalizer {
     // Copies the lines (a null list raises the conversion error), then localizes again at once.
     void SetDependencies(TStrings* Value);
     // Full names of components left out of saving, and property paths not localized.
-    TStrings* Excluded() const { return FExcluded.get(); }
-    // Copies the lines (a null list raises the conversion error), then localizes again at once.
-    void SetExcluded(TStrings* Value);
+    TStrings* Excluded() const override { return FExcluded.get(); }
     TXoSaveOptions SaveOptions() const { return FSaveOptions; }
     void SetSaveOptions(TXoSaveOptions Value) { FSaveOptions = Value; }
     bool HasSaveOption(TXoSaveOption Option) const { return (FSaveOptions & (1u << Option)) != 0; }
@@ -168,9 +159,9 @@ class TXoFormLocalizer : public TXoCustomLocalizer {
     // --- saving: building blocks of SaveAs and of the buffer ---
 
     // With an owner and a non-empty list: InternalSave of the form into Originals.
-    void SaveToBuffer(TStrings* PropList);
+    void SaveToBuffer(TStrings* PropList) override;
     // With an owner: clears Originals, then SaveToBuffer(PropNames).
-    void SaveAllToBuffer();
+    void SaveAllToBuffer() override;
     // The walk: Component itself and then each component it owns, in index order, unless its full
     // name relative to Root is in Excluded; frames are descended into with soIncludeFrames (the
     // frame's own values are then saved a second time, identically). Components owned by other
@@ -206,9 +197,9 @@ class TXoFormLocalizer : public TXoCustomLocalizer {
     // others are restored, then EXoPropertyWriteError names the first. The buffer is read as it was
     // when the call began and rewritten once at the end (or where another error interrupts), so
     // the call is linear in its length.
-    void LoadFromBuffer(TStrings* PropList);
+    void LoadFromBuffer(TStrings* PropList) override;
     // LoadFromBuffer(PropNames).
-    void LoadAllFromBuffer();
+    void LoadAllFromBuffer() override;
 
     // --- events ---
     TXoPropProcessingEvent OnPropertyLocalizing;

@@ -195,6 +195,35 @@ TEST_F(Commands, CheckWithFormsNamesPathsAndUnnamedComponents) {
     EXPECT_THAT(r.Out, HasSubstr("2 errors, 2 warnings"));
 }
 
+TEST_F(Commands, CheckWithADesignerFileWarnsOfUnnamedObjectsAndTakesItsBaseTexts) {
+    Write("Dialog.ui", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<ui version=\"4.0\">\n"
+                       " <class>Dialog</class>\n"
+                       " <widget class=\"QDialog\" name=\"Dialog\">\n"
+                       "  <widget class=\"QLabel\" name=\"countLabel\">\n"
+                       "   <property name=\"text\"><string>%d files</string></property>\n"
+                       "  </widget>\n"
+                       "  <widget class=\"QLabel\">\n"
+                       "   <property name=\"text\"><string>Nobody names me</string></property>\n"
+                       "  </widget>\n"
+                       "  <widget class=\"QLabel\">\n"
+                       "   <property name=\"text\"><string> </string></property>\n"
+                       "  </widget>\n"
+                       " </widget>\n"
+                       "</ui>\n");
+    Write("check.lng", "[Dialog]\r\ncountLabel.text=\"Dateien\"\r\n\r\n");
+    const auto r = Run({"check", Path("check.lng"), "--forms", Path("Dialog.ui")});
+    EXPECT_EQ(r.Code, kExitFindings);
+    // The unnamed label with a text, not the one with a blank text.
+    EXPECT_THAT(r.Out, HasSubstr("Dialog.ui:8: warning: an unnamed QLabel holds text, saved "
+                                 "under the name label that uic makes up"));
+    EXPECT_THAT(r.Out, Not(HasSubstr("Dialog.ui:11")));
+    // The base text comes from the Designer file.
+    EXPECT_THAT(r.Out, HasSubstr("check.lng:2: error: countLabel.text has other placeholders "
+                                 "than the base text (which has %d)"));
+    EXPECT_THAT(r.Out, HasSubstr("1 errors, 1 warnings"));
+}
+
 TEST_F(Commands, EveryCommandHasHelpAndBadCommandLinesExitWithTwo) {
     for (const char* command : {"extract", "stats", "diff", "check", "convert"}) {
         SCOPED_TRACE(command);

@@ -420,17 +420,26 @@ std::vector<TStatsRow> ComputeStats(const TCatalog& base, const TCatalog& langua
     return rows;
 }
 
+namespace {
+
+// Qt Designer files go their own way; the forms keep their order among themselves.
+void SplitFormFiles(const std::vector<String>& files, std::vector<String>& formFiles,
+                    std::vector<String>& uiFiles) {
+    for (const String& file : files) {
+        (IsUiFile(file) ? uiFiles : formFiles).push_back(file);
+    }
+}
+
+} // namespace
+
 // --- commands ---------------------------------------------------------------------------------
 
 int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err) {
     const TFormat format = FormatOf(options.Output, options.Format);
     TCatalog extracted;
-    // Qt Designer files go their own way; the forms keep their order among themselves.
     std::vector<String> formFiles;
     std::vector<String> uiFiles;
-    for (const String& file : options.FormFiles) {
-        (IsUiFile(file) ? uiFiles : formFiles).push_back(file);
-    }
+    SplitFormFiles(options.FormFiles, formFiles, uiFiles);
     if (!formFiles.empty()) {
         TProgress progress(err, "Reading forms", formFiles.size());
         TFormSet forms(formFiles, options.Localizer, [&](size_t done) { progress.Step(done); });
@@ -638,15 +647,28 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
 
     std::optional<TFormSet> forms;
     TCatalog base;
-    if (!options.FormFiles.empty()) {
-        TProgress progress(err, "Reading forms", options.FormFiles.size());
-        forms.emplace(options.FormFiles, options.Localizer,
-                      [&](size_t done) { progress.Step(done); });
+    // "file:line: text" as a warning.
+    auto warnUnnamed = [&](const String& u) {
+        findings.push_back(
+            {false, u.substr(0, u.find(": ") + 2) + "warning: " + u.substr(u.find(": ") + 2)});
+    };
+    std::vector<String> formFiles;
+    std::vector<String> uiFiles;
+    SplitFormFiles(options.FormFiles, formFiles, uiFiles);
+    if (!formFiles.empty()) {
+        TProgress progress(err, "Reading forms", formFiles.size());
+        forms.emplace(formFiles, options.Localizer, [&](size_t done) { progress.Step(done); });
         for (const String& u : forms->Unnamed()) {
-            findings.push_back({false, u.substr(0, u.find(": ") + 2) + "warning: " +
-                                           u.substr(u.find(": ") + 2)});
+            warnUnnamed(u);
         }
         base = forms->Save();
+    }
+    // Qt Designer files give their windows' texts as base texts and their unnamed objects; the
+    // paths of their sections are not checked (a blank text is no entry of theirs).
+    std::vector<String> unnamedUi;
+    ExtractUiFiles(uiFiles, options.Localizer, base, &unnamedUi);
+    for (const String& u : unnamedUi) {
+        warnUnnamed(u);
     }
     if (!options.Base.empty()) {
         base = Load(options.Base, options.BaseLanguageKey);
@@ -813,11 +835,11 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         "Find what a program would read wrongly in a language: values that do not decode, "
         "strings given twice, paths that name nothing in the forms, placeholders (%s, %d) and "
         "accelerators (&) that differ from the base, list values that split where not meant, "
-        "unnamed components of the forms");
+        "unnamed components of the forms and unnamed objects of Qt Designer files");
     cmdCheck->add_option("LANG", check.Language, "The language to check")->required();
     cmdCheck->add_option("--forms", check.FormFiles,
-                         "Form files whose components the paths must name (they also give the "
-                         "base texts)")
+                         "Form files whose components the paths must name, and Qt Designer "
+                         "(.ui) files (both also give the base texts)")
         ->check(CLI::ExistingFile);
     cmdCheck->add_option("--base", check.Base, "The base language for placeholders and "
                                                "accelerators");
