@@ -14,6 +14,8 @@
 #include <QPushButton>
 
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <vector>
 
 #include "bench/ButtonForm.h"
@@ -44,6 +46,35 @@ struct TShownForm : xo::bench::TBenchForm {
     }
 };
 
+// CPU milliseconds per iteration of the headless and the view benchmarks by size, for the
+// floor's ratio counter.
+std::map<int64_t, double> HeadlessMs;
+std::map<int64_t, double> ViewMs;
+
+double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Times the benchmark's loop as the library does (this thread's CPU time), per iteration.
+class TCpuTimer {
+public:
+    TCpuTimer(benchmark::State& state, std::map<int64_t, double>& into)
+        : FState(state), FInto(into), FStart(CpuMs()) {}
+    ~TCpuTimer() {
+        if (FState.iterations() > 0) {
+            FInto[FState.range(0)] =
+                (CpuMs() - FStart) / static_cast<double>(FState.iterations());
+        }
+    }
+
+private:
+    benchmark::State& FState;
+    std::map<int64_t, double>& FInto;
+    double FStart;
+};
+
 void DeliverLayoutRequests() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
@@ -58,8 +89,11 @@ void PerComponent(benchmark::State& state) {
 void BM_Switch_Headless(benchmark::State& state) {
     AttachView(nullptr);
     TShownForm bench(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        bench.Switch();
+    {
+        TCpuTimer timer(state, HeadlessMs);
+        for (auto _ : state) {
+            bench.Switch();
+        }
     }
     AttachView(View);
     PerComponent(state);
@@ -70,9 +104,12 @@ void BM_Switch_QtView(benchmark::State& state) {
     TShownForm bench(static_cast<int>(state.range(0)));
     bench.Form->Show();
     QApplication::processEvents(); // the first showing, painted once before measuring
-    for (auto _ : state) {
-        bench.Switch();
-        DeliverLayoutRequests();
+    {
+        TCpuTimer timer(state, ViewMs);
+        for (auto _ : state) {
+            bench.Switch();
+            DeliverLayoutRequests();
+        }
     }
     PerComponent(state);
 }
@@ -94,6 +131,7 @@ void BM_Floor_QtSetText(benchmark::State& state) {
         texts[1].push_back(control->Hint());
     }
     QApplication::processEvents();
+    const double start = CpuMs();
     for (auto _ : state) {
         for (const auto& language : texts) {
             for (size_t i = 0; i < buttons.size(); ++i) {
@@ -106,6 +144,14 @@ void BM_Floor_QtSetText(benchmark::State& state) {
         DeliverLayoutRequests();
     }
     PerComponent(state);
+    // What the view adds to the headless switch, in floors (the goal is at most 1), when the
+    // headless and the view benchmarks of this size ran before in this run.
+    const double floorMs = (CpuMs() - start) / static_cast<double>(state.iterations());
+    const auto headless = HeadlessMs.find(state.range(0));
+    const auto view = ViewMs.find(state.range(0));
+    if (headless != HeadlessMs.end() && view != ViewMs.end() && floorMs > 0) {
+        state.counters["view_excess_in_floors"] = (view->second - headless->second) / floorMs;
+    }
 }
 
 BENCHMARK(BM_Switch_Headless)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
