@@ -302,6 +302,10 @@ void TStringList::Changed() {
 }
 
 String TStringList::Get(int index) const {
+    return LineRef(index);
+}
+
+const String& TStringList::LineRef(int index) const {
     CheckIndex(index);
     return FItems[static_cast<size_t>(index)].Text;
 }

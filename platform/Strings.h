@@ -104,6 +104,8 @@ class TStringList : public TStrings {
 
     int Count() const override { return static_cast<int>(FItems.size()); }
     String Get(int index) const override;
+    // Line `index` without a copy, valid until the list changes; EListError as Get.
+    const String& LineRef(int index) const;
     void Put(int index, const String& text) override;
     TObject* GetObject(int index) const override;
     void PutObject(int index, TObject* object) override;
