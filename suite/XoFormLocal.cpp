@@ -142,15 +142,28 @@ private:
     std::vector<TKnownProperty> FKnown;
 };
 
-namespace {
+// The components that the paths of the last passes named, by prefix, in the order the passes met
+// them ("Button1" for Button1.Caption and Button1.Hint, "Frame1.Button1" ...). Each is what
+// searching the prefix from Root answered while NamingEpoch was Epoch; at another epoch or root
+// the list is forgotten. The sections of a form's languages list their paths in the same order,
+// so a pass finds each component at its place in the list instead of searching the owner.
+struct TXoFormLocalizer::TComponentMemo {
+    struct TKnown {
+        String Prefix;
+        TComponent* Found; // null when the prefix named no component then
+    };
+    std::vector<TKnown> Known;
+    std::uint64_t Epoch = 0;
+    TComponent* Root = nullptr;
+};
 
-// Resolves the paths of a pass whose objects are owned components, one inside the other
-// ("Button1.Caption", "Frame1.Button1.Caption"). The lines of a component follow each other, so
-// the component found for one path is kept for the next path of the same prefix, as long as no
-// component anywhere was named, renamed, added or removed meanwhile (TComponent::NamingEpoch).
-class TComponentPaths {
+// Resolves the paths of one pass whose objects are owned components, one inside the other
+// ("Button1.Caption", "Frame1.Button1.Caption"), through the memo of the localizer.
+class TXoFormLocalizer::TComponentPaths {
 public:
-    explicit TComponentPaths(TComponent* root) : FRoot(root) {}
+    using TMemo = TComponentMemo;
+
+    TComponentPaths(TMemo& memo, TComponent* root) : FMemo(memo), FRoot(root) {}
 
     // For a path whose segments before the last "." each name a component owned by the one
     // before (the first: by the root), and whose last segment holds no "." or "[": that component,
@@ -163,16 +176,29 @@ public:
         }
         const std::string_view prefix = Name.substr(0, dot);
         const std::uint64_t epoch = TComponent::NamingEpoch();
-        if (FFound == nullptr || epoch != FEpoch || prefix != FPrefix) {
-            FFound = Walk(prefix);
-            FPrefix = prefix;
-            FEpoch = epoch;
-            if (FFound == nullptr) {
-                return nullptr;
+        if (epoch != FMemo.Epoch || FRoot != FMemo.Root) {
+            FMemo.Known.clear();
+            FMemo.Epoch = epoch;
+            FMemo.Root = FRoot;
+        }
+        std::vector<TMemo::TKnown>& known = FMemo.Known;
+        // The lines of a component follow each other: the run of the last prefix goes on, or the
+        // next prefix of the list comes, or the list learns this one in its place.
+        if (!(FRun < known.size() && known[FRun].Prefix == prefix)) {
+            FRun = FNext++;
+            if (FRun >= known.size()) {
+                known.resize(FRun + 1); // an empty prefix names no component, as searching says
+            }
+            if (known[FRun].Prefix != prefix) {
+                known[FRun].Prefix.assign(prefix);
+                known[FRun].Found = Walk(prefix);
             }
         }
-        Name.remove_prefix(dot + 1);
-        return FFound;
+        TComponent* found = known[FRun].Found;
+        if (found != nullptr) {
+            Name.remove_prefix(dot + 1);
+        }
+        return found;
     }
 
 private:
@@ -189,13 +215,11 @@ private:
         return nullptr;
     }
 
+    TMemo& FMemo;
     TComponent* FRoot;
-    String FPrefix;
-    TComponent* FFound = nullptr;
-    std::uint64_t FEpoch = 0;
+    size_t FRun = SIZE_MAX; // the entry of the current run of lines
+    size_t FNext = 0;       // the entry the next prefix is expected at
 };
-
-} // namespace
 
 // --- publishing ----------------------------------------------------------------------------------
 
@@ -236,7 +260,8 @@ TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualC
       FPropNames(MakeOwned<TStringList>()),
       FOriginals(MakeOwned<TStringList>()),
       FDependencies(MakeOwned<TStringList>()),
-      FExcluded(MakeOwned<TStringList>()) {
+      FExcluded(MakeOwned<TStringList>()),
+      FComponents(std::make_unique<TComponentMemo>()) {
     FPropNames->Add("Caption");
     FPropNames->Add("Hint");
 }
@@ -551,7 +576,7 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     const TNameSet excluded(FExcluded.get());
     const TNameSet propNames(FPropNames.get());
     TWriteContext context(propNames, FOriginals.get());
-    TComponentPaths components(Owner());
+    TComponentPaths components(*FComponents, Owner());
 
     ForEachSectionValue(lines.get(), excluded,
                         [&](std::string_view name, std::string_view value) {
@@ -820,7 +845,7 @@ void TXoFormLocalizer::ApplySettings(TComponent* X, TFontCharset CharSet, TBiDiM
         const TSettingsProps& props = classes.Of(*y);
         ApplyCharSet(y, props, CharSet);
         ApplyBiDiMode(y, props, Mode);
-        if (IsFrame(y) && HasSaveOption(soIncludeFrames)) {
+        if (HasSaveOption(soIncludeFrames) && IsFrame(y)) {
             ApplySettings(y, CharSet, Mode);
         }
     }

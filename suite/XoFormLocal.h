@@ -53,6 +53,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 
 #include "suite/XoLocal.h"
@@ -223,6 +224,8 @@ protected:
 private:
     using TNameSet = TXoNameSet;
     struct TSaveContext;
+    struct TComponentMemo;
+    class TComponentPaths;
     struct TWriteContext;
 
     void DoInternalSave(TComponent* Component, TComponent* Root, TSaveContext& Context);
@@ -244,6 +247,7 @@ private:
     TOwned<TStringList> FDependencies;
     TOwned<TStringList> FExcluded;
     TXoSaveOptions FSaveOptions = 0;
+    std::unique_ptr<TComponentMemo> FComponents; // what paths named, kept from pass to pass
 };
 
 // Registers this unit's component classes for form files. Idempotent.

@@ -140,7 +140,8 @@ bool TXoOriginals::Holds(std::string_view Path) {
         const std::string_view line = FList->LineRef(FNext);
         if (line.size() > Path.size() && line[Path.size()] == '=' &&
             Path.find('=') == std::string_view::npos &&
-            SameFolded(line.substr(0, Path.size()), Path)) {
+            (line.compare(0, Path.size(), Path) == 0 ||
+             SameFolded(line.substr(0, Path.size()), Path))) {
             ++FNext;
             return true;
         }

@@ -977,6 +977,14 @@ TEST_F(Localizing, LinesAfterAHandlerRenamedOrFreedComponentsFollowTheNames) {
     EXPECT_EQ(button->Caption(), "Gut");
     EXPECT_EQ(button->Hint(), "Confirm");
     EXPECT_EQ(label->Hint(), "Neu");
+    // Renamed back between two switches: the next language finds the button again.
+    L->OnPropertyLocalized = nullptr;
+    label->SetName("Label1");
+    button->SetName("Button1");
+    Store.Set("B", "Form1", {"Button1.Caption=Gut", "Button1.Hint=Wieder"});
+    Source->SetActiveLanguage(1);
+    EXPECT_EQ(button->Hint(), "Wieder");
+    EXPECT_EQ(label->Hint(), "Neu");
 
     NextCase();
     Form = Load(kListForm);
