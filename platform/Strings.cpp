@@ -310,6 +310,12 @@ const String& TStringList::LineRef(int index) const {
     return FItems[static_cast<size_t>(index)].Text;
 }
 
+void TStringList::SetCapacity(int capacity) {
+    if (capacity > 0) {
+        FItems.reserve(static_cast<size_t>(capacity));
+    }
+}
+
 void TStringList::Put(int index, const String& text) {
     CheckNotSorted();
     CheckIndex(index);
