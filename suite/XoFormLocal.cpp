@@ -142,12 +142,16 @@ private:
     std::vector<TKnownProperty> FKnown;
 };
 
-// The components that the paths of the last passes named, by prefix, in the order the passes met
-// them ("Button1" for Button1.Caption and Button1.Hint, "Frame1.Button1" ...). Each is what
-// searching the prefix from Root answered while NamingEpoch was Epoch; at another epoch or root
-// the list is forgotten. The sections of a form's languages list their paths in the same order,
-// so a pass finds each component at its place in the list instead of searching the owner.
-struct TXoFormLocalizer::TComponentMemo {
+// What a localizing pass leaves for the next one. The sections of a form's languages list the
+// same paths in the same order, so:
+// - Known: the components that the paths of the last passes named, by prefix, in the order the
+//   passes met them ("Button1" for Button1.Caption and Button1.Hint, "Frame1.Button1" ...). Each
+//   is what searching the prefix from Root answered while NamingEpoch was Epoch; at another epoch
+//   or root the list is forgotten. A pass finds each component at its place in the list instead
+//   of searching the owner.
+// - Lines: the size of the last section, room the next one is loaded into.
+struct TXoFormLocalizer::TPassMemo {
+    int Lines = 0;
     struct TKnown {
         String Prefix;
         TComponent* Found; // null when the prefix named no component then
@@ -161,7 +165,7 @@ struct TXoFormLocalizer::TComponentMemo {
 // ("Button1.Caption", "Frame1.Button1.Caption"), through the memo of the localizer.
 class TXoFormLocalizer::TComponentPaths {
 public:
-    using TMemo = TComponentMemo;
+    using TMemo = TPassMemo;
 
     TComponentPaths(TMemo& memo, TComponent* root) : FMemo(memo), FRoot(root) {}
 
@@ -261,7 +265,7 @@ TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualC
       FOriginals(MakeOwned<TStringList>()),
       FDependencies(MakeOwned<TStringList>()),
       FExcluded(MakeOwned<TStringList>()),
-      FComponents(std::make_unique<TComponentMemo>()) {
+      FPassMemo(std::make_unique<TPassMemo>()) {
     FPropNames->Add("Caption");
     FPropNames->Add("Hint");
 }
@@ -571,12 +575,18 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     ApplySettings(Owner(), charSet, mode);
 
     TOwned<TStringList> lines = MakeOwned<TStringList>();
+    lines->SetCapacity(FPassMemo->Lines);
     source->SetFormSection(Section);
     source->LoadStrings(lines.get());
+    FPassMemo->Lines = lines->Count();
+    // A first language fills the empty buffer with up to a line per value of the section.
+    if (FOriginals->Count() == 0) {
+        FOriginals->SetCapacity(lines->Count());
+    }
     const TNameSet excluded(FExcluded.get());
     const TNameSet propNames(FPropNames.get());
     TWriteContext context(propNames, FOriginals.get());
-    TComponentPaths components(*FComponents, Owner());
+    TComponentPaths components(*FPassMemo, Owner());
 
     ForEachSectionValue(lines.get(), excluded,
                         [&](std::string_view name, std::string_view value) {

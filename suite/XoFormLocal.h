@@ -224,7 +224,7 @@ protected:
 private:
     using TNameSet = TXoNameSet;
     struct TSaveContext;
-    struct TComponentMemo;
+    struct TPassMemo;
     class TComponentPaths;
     struct TWriteContext;
 
@@ -247,7 +247,7 @@ private:
     TOwned<TStringList> FDependencies;
     TOwned<TStringList> FExcluded;
     TXoSaveOptions FSaveOptions = 0;
-    std::unique_ptr<TComponentMemo> FComponents; // what paths named, kept from pass to pass
+    std::unique_ptr<TPassMemo> FPassMemo; // what a pass learns for the next one
 };
 
 // Registers this unit's component classes for form files. Idempotent.
