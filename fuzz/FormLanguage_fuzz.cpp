@@ -5,6 +5,8 @@
 // - back at the original language, every designed text and setting is there again;
 // - what the form shows in the language, saved into the file, shows again when the language is
 //   opened anew (up to the one loss of the comma text format: a last empty item).
+// A file whose text cannot be read (UTF-16 without a byte-order mark, say) is refused with "Cannot
+// read file"; back at the original language the designed texts are there.
 #include <cstdint>
 #include <utility>
 
@@ -153,6 +155,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         Check(localizer->Originals()->Count() == 0, "the buffer kept lines after restoring");
     };
+
+    bool readable = true;
+    try {
+        ReadFileBytes(path.string());
+    } catch (const EFOpenError&) {
+        readable = false;
+    }
+    if (!readable) {
+        bool refused = false;
+        try {
+            source->SetActiveLanguage(0);
+        } catch (const Exception& e) {
+            refused = e.Message().starts_with("Cannot read file");
+        }
+        Check(refused, "a file that cannot be read is not refused clearly");
+        SwitchTo(*source, -1, "returning after a refused file");
+        checkDesigned("after a refused file");
+        localizer->SetSource(nullptr);
+        return 0;
+    }
 
     SwitchTo(*source, 0, "applying the language");
     const std::vector<TValue> shown = Shown(form.get());

@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace xo {
@@ -100,9 +101,23 @@ int TCustomForm::NonClientHeight() const {
     return NonClientWidth() + caption + menu;
 }
 
+namespace {
+
+// The outer extent of a client extent and its frame (frame >= 0); the largest int at most.
+int WithFrame(int client, int frame) {
+    return client > INT_MAX - frame ? INT_MAX : client + frame;
+}
+
+// The client extent inside an outer extent and its frame (frame >= 0); never below zero.
+int WithoutFrame(int outer, int frame) {
+    return outer < frame ? 0 : outer - frame;
+}
+
+} // namespace
+
 void TCustomForm::KeepClientSize() {
-    TControl::SetBounds(Left(), Top(), FClientWidth + NonClientWidth(),
-                        FClientHeight + NonClientHeight());
+    TControl::SetBounds(Left(), Top(), WithFrame(FClientWidth, NonClientWidth()),
+                        WithFrame(FClientHeight, NonClientHeight()));
 }
 
 void TCustomForm::SetClientWidth(int width) {
@@ -116,10 +131,10 @@ void TCustomForm::SetClientHeight(int height) {
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
-    FClientWidth = std::max(width - NonClientWidth(), 0);
-    FClientHeight = std::max(height - NonClientHeight(), 0);
-    TControl::SetBounds(left, top, FClientWidth + NonClientWidth(),
-                        FClientHeight + NonClientHeight());
+    FClientWidth = WithoutFrame(width, NonClientWidth());
+    FClientHeight = WithoutFrame(height, NonClientHeight());
+    TControl::SetBounds(left, top, WithFrame(FClientWidth, NonClientWidth()),
+                        WithFrame(FClientHeight, NonClientHeight()));
 }
 
 void TCustomForm::ApplyPosition() {

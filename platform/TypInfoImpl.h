@@ -20,6 +20,31 @@ void Write(S set, C& self, V&& value) {
     }
 }
 
+// The property's own integer type, or an enumeration's underlying one.
+template <class V, bool = std::is_enum_v<V>> struct OrdinalStorage {
+    using Type = V;
+};
+template <class V> struct OrdinalStorage<V, true> {
+    using Type = std::underlying_type_t<V>;
+};
+
+// Narrows an ordinal to the type of the property named name: a value that type cannot hold (from
+// a form file or a caller) is refused, never wrapped into another number.
+template <class V>
+V NarrowOrdinal(const char* name, std::int64_t value) {
+    using Storage = typename OrdinalStorage<V>::Type;
+    bool fits = true; // a 64-bit set takes every bit pattern
+    if constexpr (std::is_same_v<Storage, bool>) {
+        fits = value == 0 || value == 1;
+    } else if constexpr (std::is_signed_v<Storage> || sizeof(Storage) < sizeof(std::int64_t)) {
+        fits = std::in_range<Storage>(value);
+    }
+    if (!fits) {
+        throw EPropertyError("Value %d is out of range for property %s", value, name);
+    }
+    return static_cast<V>(value);
+}
+
 } // namespace typinfo_detail
 
 template <class C, class F>
@@ -93,10 +118,10 @@ TPublisher<C>& TPublisher<C>::Int(const char* name, G get, S set) {
     info.GetOrd = [get](const TObject& o) -> std::int64_t {
         return static_cast<std::int64_t>(typinfo_detail::Read(get, Self(o)));
     };
-    info.SetOrd = [set](TObject& o, std::int64_t v) {
+    info.SetOrd = [set, name](TObject& o, std::int64_t v) {
         using V = std::remove_cvref_t<decltype(typinfo_detail::Read(std::declval<G>(),
                                                                     std::declval<const C&>()))>;
-        typinfo_detail::Write(set, Self(o), static_cast<V>(v));
+        typinfo_detail::Write(set, Self(o), typinfo_detail::NarrowOrdinal<V>(name, v));
     };
     FInfo.Add(std::move(info));
     return *this;

@@ -210,6 +210,8 @@ const BadCase kBadCases[] = {
      "Bad.xfm:2:18: 'end' expected but a string found", true},
     {"number out of range", FormWith("  Left = 99999999999999999999\n"),
      "Bad.xfm:2:10: Number out of range: 99999999999999999999", true},
+    {"number beyond its property's type", FormWith("  Left = -2147483649\n"),
+     "Bad.xfm:2:3: Value -2147483649 is out of range for property Left", false},
     {"character code out of range", FormWith("  Caption = #256\n"),
      "Bad.xfm:2:13: Invalid character code", true},
     {"text after the root", "object Form1: TTestForm\nend\nobject X: TTestControl\nend\n",

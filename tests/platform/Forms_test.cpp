@@ -1,5 +1,6 @@
 #include "platform/Forms.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 #include "RecordingView.h"
@@ -144,6 +145,21 @@ TEST_F(FormsTest, ClientSizeStaysWhenTheFrameChanges) {
     EXPECT_EQ(form->Width(), 566);
     form->SetBounds(0, 0, 100, 50);
     EXPECT_EQ(form->ClientWidth(), 100);
+}
+
+TEST_F(FormsTest, AFrameAroundTheLargestClientSizeDoesNotOverflow) {
+    TOwned<TForm> form(Create<TForm>(nullptr));
+    form->SetMenu(new TMainMenu(form.get()));
+    form->SetClientWidth(INT_MAX);
+    form->SetClientHeight(INT_MAX);
+    EXPECT_EQ(form->Width(), INT_MAX);
+    EXPECT_EQ(form->Height(), INT_MAX);
+    EXPECT_EQ(form->ClientHeight(), INT_MAX);
+
+    form->SetBounds(0, 0, INT_MIN, INT_MIN);
+    EXPECT_EQ(form->ClientWidth(), 0);
+    EXPECT_EQ(form->ClientHeight(), 0);
+    EXPECT_GT(form->Height(), 0);
 }
 
 TEST_F(FormsTest, CentredFormsArePlacedWhenShown) {
