@@ -1,11 +1,19 @@
 #include "platform/Classes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 namespace xo {
 
 namespace {
+
+// Bumped whenever an owned component joins or leaves its owner's name index (see NamingEpoch).
+std::atomic<std::uint64_t> gNamingEpoch{0};
+
+void NamesChanged() {
+    gNamingEpoch.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Component names are identifiers: ASCII letters, digits and '_', not starting with a digit.
 bool IsValidIdent(std::string_view name) {
@@ -167,11 +175,17 @@ void TComponent::SetName(const String& name) {
     ValidateRename(name);
     if (FOwner != nullptr && !FName.empty()) {
         FOwner->FComponentsByName.Remove(FName, this, NameOf);
+        NamesChanged();
     }
     FName = name;
     if (FOwner != nullptr && !FName.empty()) {
         FOwner->FComponentsByName.Add(FName, this, NameOf);
+        NamesChanged();
     }
+}
+
+std::uint64_t TComponent::NamingEpoch() {
+    return gNamingEpoch.load(std::memory_order_relaxed);
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
@@ -225,6 +239,7 @@ void TComponent::InsertComponent(TComponent* component) {
             throw EComponentError("A component named %s already exists", component->FName);
         }
         FComponentsByName.Add(component->FName, component, NameOf);
+        NamesChanged();
     }
     FComponents.push_back(component);
     component->FOwner = this;
@@ -250,6 +265,7 @@ void TComponent::Unlink(TComponent* component) {
     }
     if (!component->FName.empty()) {
         FComponentsByName.Remove(component->FName, component, NameOf);
+        NamesChanged();
     }
     component->FOwner = nullptr;
 }

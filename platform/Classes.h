@@ -213,6 +213,11 @@ class TComponent : public TPersistent {
 
     // The owned component of that name, ignoring case, or null.
     TComponent* FindComponent(std::string_view name) const;
+    // Changes, program-wide, whenever a named component joins or leaves an owner or is renamed
+    // there, which is also the way every found component goes before it is destroyed: while it
+    // stays the same, FindComponent answers as it did, so a caller that resolves many names in a
+    // row may keep what it found instead of searching again.
+    static std::uint64_t NamingEpoch();
 
     TComponentState ComponentState() const { return FComponentState; }
     bool HasState(unsigned flag) const { return (FComponentState & flag) != 0; }

@@ -302,8 +302,18 @@ void TStringList::Changed() {
 }
 
 String TStringList::Get(int index) const {
+    return LineRef(index);
+}
+
+const String& TStringList::LineRef(int index) const {
     CheckIndex(index);
     return FItems[static_cast<size_t>(index)].Text;
+}
+
+void TStringList::SetCapacity(int capacity) {
+    if (capacity > 0) {
+        FItems.reserve(static_cast<size_t>(capacity));
+    }
 }
 
 void TStringList::Put(int index, const String& text) {

@@ -104,6 +104,11 @@ class TStringList : public TStrings {
 
     int Count() const override { return static_cast<int>(FItems.size()); }
     String Get(int index) const override;
+    // Line `index` without a copy, valid until the list changes; EListError as Get.
+    const String& LineRef(int index) const;
+    // Makes room for `capacity` lines, so that filling the list up to that many does not move
+    // the lines held; changes nothing else (a smaller number does nothing).
+    void SetCapacity(int capacity);
     void Put(int index, const String& text) override;
     TObject* GetObject(int index) const override;
     void PutObject(int index, TObject* object) override;

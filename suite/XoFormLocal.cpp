@@ -102,7 +102,8 @@ struct TXoFormLocalizer::TSaveContext {
 // property names it may write, whether it writes originals back, and the first value that could
 // not be written, which the pass raises once every other value is written.
 struct TXoFormLocalizer::TWriteContext {
-    explicit TWriteContext(const TNameSet& propList) : PropList(propList) {}
+    TWriteContext(const TNameSet& propList, TStrings* originals)
+        : PropList(propList), Originals(originals) {}
 
     const TNameSet& PropList;
     // Writing buffered originals back: nothing is buffered, and an empty original is written too.
@@ -110,8 +111,118 @@ struct TXoFormLocalizer::TWriteContext {
     // A failed write is remembered (true) or passes through at once (false).
     bool Defer = true;
     TXoWriteFailure Failure;
+    TXoOriginals Originals;
 
     void RaiseIfFailed() const { Failure.RaiseIfFailed(); }
+
+    // The published property Name of Obj's class when PropList holds Name, null otherwise. A pass
+    // meets few classes and names many times over, so each pair is looked up once and kept.
+    const TPropInfo* Property(const TPersistent& Obj, std::string_view Name) {
+        const TClassInfo* info = &Obj.ClassType();
+        for (const TKnownProperty& known : FKnown) {
+            if (known.Class == info && known.Name == Name) {
+                return known.Property;
+            }
+        }
+        const TPropInfo* prop = PropList.Contains(Name) ? info->FindProperty(Name) : nullptr;
+        if (FKnown.size() < kKnownProperties) {
+            FKnown.push_back(TKnownProperty{info, String(Name), prop});
+        }
+        return prop;
+    }
+
+private:
+    struct TKnownProperty {
+        const TClassInfo* Class;
+        String Name;
+        const TPropInfo* Property;
+    };
+    // Beyond this many pairs, a form's further ones are looked up each time.
+    static constexpr size_t kKnownProperties = 64;
+    std::vector<TKnownProperty> FKnown;
+};
+
+// What a localizing pass leaves for the next one. The sections of a form's languages list the
+// same paths in the same order, so:
+// - Known: the components that the paths of the last passes named, by prefix, in the order the
+//   passes met them ("Button1" for Button1.Caption and Button1.Hint, "Frame1.Button1" ...). Each
+//   is what searching the prefix from Root answered while NamingEpoch was Epoch; at another epoch
+//   or root the list is forgotten. A pass finds each component at its place in the list instead
+//   of searching the owner.
+// - Lines: the size of the last section, room the next one is loaded into.
+struct TXoFormLocalizer::TPassMemo {
+    int Lines = 0;
+    struct TKnown {
+        String Prefix;
+        TComponent* Found; // null when the prefix named no component then
+    };
+    std::vector<TKnown> Known;
+    std::uint64_t Epoch = 0;
+    TComponent* Root = nullptr;
+};
+
+// Resolves the paths of one pass whose objects are owned components, one inside the other
+// ("Button1.Caption", "Frame1.Button1.Caption"), through the memo of the localizer.
+class TXoFormLocalizer::TComponentPaths {
+public:
+    using TMemo = TPassMemo;
+
+    TComponentPaths(TMemo& memo, TComponent* root) : FMemo(memo), FRoot(root) {}
+
+    // For a path whose segments before the last "." each name a component owned by the one
+    // before (the first: by the root), and whose last segment holds no "." or "[": that component,
+    // with Name left as the last segment. Otherwise null, and Name as it was.
+    TComponent* Resolve(std::string_view& Name) {
+        const size_t dot = Name.rfind('.');
+        if (FRoot == nullptr || dot == std::string_view::npos ||
+            Name.find('[') != std::string_view::npos) {
+            return nullptr;
+        }
+        const std::string_view prefix = Name.substr(0, dot);
+        const std::uint64_t epoch = TComponent::NamingEpoch();
+        if (epoch != FMemo.Epoch || FRoot != FMemo.Root) {
+            FMemo.Known.clear();
+            FMemo.Epoch = epoch;
+            FMemo.Root = FRoot;
+        }
+        std::vector<TMemo::TKnown>& known = FMemo.Known;
+        // The lines of a component follow each other: the run of the last prefix goes on, or the
+        // next prefix of the list comes, or the list learns this one in its place.
+        if (!(FRun < known.size() && known[FRun].Prefix == prefix)) {
+            FRun = FNext++;
+            if (FRun >= known.size()) {
+                known.resize(FRun + 1); // an empty prefix names no component, as searching says
+            }
+            if (known[FRun].Prefix != prefix) {
+                known[FRun].Prefix.assign(prefix);
+                known[FRun].Found = Walk(prefix);
+            }
+        }
+        TComponent* found = known[FRun].Found;
+        if (found != nullptr) {
+            Name.remove_prefix(dot + 1);
+        }
+        return found;
+    }
+
+private:
+    TComponent* Walk(std::string_view prefix) const {
+        TComponent* current = FRoot;
+        while (current != nullptr) {
+            const size_t dot = prefix.find('.');
+            current = current->FindComponent(prefix.substr(0, dot));
+            if (dot == std::string_view::npos) {
+                return current;
+            }
+            prefix.remove_prefix(dot + 1);
+        }
+        return nullptr;
+    }
+
+    TMemo& FMemo;
+    TComponent* FRoot;
+    size_t FRun = SIZE_MAX; // the entry of the current run of lines
+    size_t FNext = 0;       // the entry the next prefix is expected at
 };
 
 // --- publishing ----------------------------------------------------------------------------------
@@ -153,7 +264,8 @@ TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualC
       FPropNames(MakeOwned<TStringList>()),
       FOriginals(MakeOwned<TStringList>()),
       FDependencies(MakeOwned<TStringList>()),
-      FExcluded(MakeOwned<TStringList>()) {
+      FExcluded(MakeOwned<TStringList>()),
+      FPassMemo(std::make_unique<TPassMemo>()) {
     FPropNames->Add("Caption");
     FPropNames->Add("Hint");
 }
@@ -441,16 +553,26 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     ApplySettings(Owner(), charSet, mode);
 
     TOwned<TStringList> lines = MakeOwned<TStringList>();
+    lines->SetCapacity(FPassMemo->Lines);
     source->SetFormSection(Section);
     source->LoadStrings(lines.get());
+    FPassMemo->Lines = lines->Count();
+    // A first language fills the empty buffer with up to a line per value of the section.
+    if (FOriginals->Count() == 0) {
+        FOriginals->SetCapacity(lines->Count());
+    }
     const TNameSet excluded(FExcluded.get());
     const TNameSet propNames(FPropNames.get());
-    TWriteContext context(propNames);
+    TWriteContext context(propNames, FOriginals.get());
+    TComponentPaths components(*FPassMemo, Owner());
 
     ForEachSectionValue(lines.get(), excluded,
                         [&](std::string_view name, std::string_view value) {
                             std::string_view propName = name;
-                            TPersistent* object = ResolveView(propName, propNames);
+                            TPersistent* object = components.Resolve(propName);
+                            if (object == nullptr) {
+                                object = ResolveView(propName, propNames);
+                            }
                             ApplyValue(object, propName, value, name, context);
                         });
     lines.reset();
@@ -520,7 +642,7 @@ void TXoFormLocalizer::LocalizeObject(TPersistent* Obj, const String& PropName,
         return;
     }
     const TNameSet propList(PropList);
-    TWriteContext context(propList);
+    TWriteContext context(propList, FOriginals.get());
     context.Defer = false;
     ApplyValue(Obj, PropName, Value, String(), context);
 }
@@ -528,10 +650,7 @@ void TXoFormLocalizer::LocalizeObject(TPersistent* Obj, const String& PropName,
 bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameView,
                                   std::string_view Value, std::string_view Path,
                                   TWriteContext& Context) {
-    if (Obj == nullptr || !Context.PropList.Contains(PropNameView)) {
-        return true;
-    }
-    const TPropInfo* prop = GetPropInfo(*Obj, PropNameView);
+    const TPropInfo* prop = Obj != nullptr ? Context.Property(*Obj, PropNameView) : nullptr;
     if (prop == nullptr) {
         return true;
     }
@@ -560,7 +679,7 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameVie
         // created since). The buffer learns such a designed value at its first overwrite, so
         // that the original language gives back whatever a language changed.
         if (!Context.Restoring) {
-            BufferOriginal(FOriginals.get(), Path, current);
+            Context.Originals.Keep(Path, current);
         }
         try {
             if (IsStringKind(prop->Kind)) {
@@ -587,7 +706,7 @@ void TXoFormLocalizer::LoadFromBuffer(TStrings* PropList) {
         return;
     }
     const TNameSet propList(PropList);
-    TWriteContext context(propList);
+    TWriteContext context(propList, FOriginals.get());
     context.Restoring = true;
     RestoreFromBuffer(context);
     context.RaiseIfFailed();
@@ -614,30 +733,62 @@ void TXoFormLocalizer::RestoreFromBuffer(TWriteContext& Context) {
 
 namespace {
 
-void ApplyCharSet(TComponent* component, TFontCharset charSet) {
-    const TPropInfo* fontProp = GetPropInfo(*component, "Font");
-    if (fontProp == nullptr || fontProp->Kind != tkClass) {
+// The properties the settings pass writes, of one class: each null when the class does not
+// publish it with the kind the pass writes.
+struct TSettingsProps {
+    const TClassInfo* Class;
+    const TPropInfo* Font;           // a class property
+    const TPropInfo* ParentFont;     // an enumeration
+    const TPropInfo* BiDiMode;       // an enumeration
+    const TPropInfo* ParentBiDiMode; // an enumeration
+};
+
+// A form holds many components of few classes: the settings properties of each class are looked
+// up once per pass.
+class TSettingsClasses {
+public:
+    const TSettingsProps& Of(const TComponent& component) {
+        const TClassInfo* info = &component.ClassType();
+        for (const TSettingsProps& known : FKnown) {
+            if (known.Class == info) {
+                return known;
+            }
+        }
+        auto ofKind = [info](const char* name, TTypeKind kind) -> const TPropInfo* {
+            const TPropInfo* prop = info->FindProperty(name);
+            return prop != nullptr && prop->Kind == kind ? prop : nullptr;
+        };
+        FKnown.push_back(TSettingsProps{info, ofKind("Font", tkClass),
+                                        ofKind("ParentFont", tkEnumeration),
+                                        ofKind("BiDiMode", tkEnumeration),
+                                        ofKind("ParentBiDiMode", tkEnumeration)});
+        return FKnown.back();
+    }
+
+private:
+    std::vector<TSettingsProps> FKnown;
+};
+
+void ApplyCharSet(TComponent* component, const TSettingsProps& props, TFontCharset charSet) {
+    if (props.Font == nullptr) {
         return;
     }
-    TObject* font = GetObjectProp(*component, *fontProp);
+    TObject* font = GetObjectProp(*component, *props.Font);
     if (auto* f = dynamic_cast<TFont*>(font)) {
         f->SetCharset(charSet);
     }
-    const TPropInfo* parentFont = GetPropInfo(*component, "ParentFont");
-    if (parentFont != nullptr && parentFont->Kind == tkEnumeration && font != nullptr) {
-        SetOrdProp(*component, *parentFont, 0);
+    if (props.ParentFont != nullptr && font != nullptr) {
+        SetOrdProp(*component, *props.ParentFont, 0);
     }
 }
 
-void ApplyBiDiMode(TComponent* component, TBiDiMode mode) {
-    const TPropInfo* bidiProp = GetPropInfo(*component, "BiDiMode");
-    if (bidiProp == nullptr || bidiProp->Kind != tkEnumeration) {
+void ApplyBiDiMode(TComponent* component, const TSettingsProps& props, TBiDiMode mode) {
+    if (props.BiDiMode == nullptr) {
         return;
     }
-    SetOrdProp(*component, *bidiProp, mode);
-    const TPropInfo* parentBiDi = GetPropInfo(*component, "ParentBiDiMode");
-    if (parentBiDi != nullptr && parentBiDi->Kind == tkEnumeration) {
-        SetOrdProp(*component, *parentBiDi, 0);
+    SetOrdProp(*component, *props.BiDiMode, mode);
+    if (props.ParentBiDiMode != nullptr) {
+        SetOrdProp(*component, *props.ParentBiDiMode, 0);
     }
 }
 
@@ -655,15 +806,17 @@ void TXoFormLocalizer::ApplySettings(TComponent* X, TFontCharset CharSet, TBiDiM
     if (X == nullptr) {
         return;
     }
+    TSettingsClasses classes;
     if (!(designing && X == Owner())) {
-        ApplyCharSet(X, CharSet);
+        ApplyCharSet(X, classes.Of(*X), CharSet);
     }
-    ApplyBiDiMode(X, Mode);
+    ApplyBiDiMode(X, classes.Of(*X), Mode);
     for (int i = 0; i < X->ComponentCount(); ++i) {
         TComponent* y = X->Components(i);
-        ApplyCharSet(y, CharSet);
-        ApplyBiDiMode(y, Mode);
-        if (IsFrame(y) && HasSaveOption(soIncludeFrames)) {
+        const TSettingsProps& props = classes.Of(*y);
+        ApplyCharSet(y, props, CharSet);
+        ApplyBiDiMode(y, props, Mode);
+        if (HasSaveOption(soIncludeFrames) && IsFrame(y)) {
             ApplySettings(y, CharSet, Mode);
         }
     }

@@ -53,6 +53,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 
 #include "suite/XoLocal.h"
@@ -214,6 +215,8 @@ protected:
 private:
     using TNameSet = TXoNameSet;
     struct TSaveContext;
+    struct TPassMemo;
+    class TComponentPaths;
     struct TWriteContext;
 
     void DoInternalSave(TComponent* Component, TComponent* Root, TSaveContext& Context);
@@ -235,6 +238,7 @@ private:
     TOwned<TStringList> FDependencies;
     TOwned<TStringList> FExcluded;
     TXoSaveOptions FSaveOptions = 0;
+    std::unique_ptr<TPassMemo> FPassMemo; // what a pass learns for the next one
 };
 
 // Registers this unit's component classes for form files. Idempotent.

@@ -46,47 +46,125 @@ void TXoWriteFailure::RaiseIfFailed() const {
     }
 }
 
+namespace {
+
+// Which lines of a section are the first of their name: one flat table of (hash of the folded
+// name, line) pairs, sized for the section once, so that a line costs one hash and one probe and
+// only a line whose hash meets another's compares names.
+class TFirstOfName {
+public:
+    explicit TFirstOfName(int lines) {
+        size_t capacity = 16;
+        while (capacity * 3 < static_cast<size_t>(lines) * 4) {
+            capacity *= 2;
+        }
+        FSlots.assign(capacity, TSlot{0, -1});
+    }
+
+    // The first line of Name before Line (SameName(first) tells whether a line of the same hash
+    // has the name), or Line itself, which is then remembered as the first.
+    template <class SameName>
+    int FirstOf(std::string_view Name, int Line, SameName sameName) {
+        const std::uint64_t hash = FoldedHash(Name);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+            TSlot& slot = FSlots[i];
+            if (slot.Line < 0) {
+                slot = TSlot{tag, Line};
+                return Line;
+            }
+            if (slot.Tag == tag && sameName(slot.Line)) {
+                return slot.Line;
+            }
+        }
+    }
+
+private:
+    struct TSlot {
+        std::uint32_t Tag;
+        int Line; // -1: empty
+    };
+    std::vector<TSlot> FSlots; // a power of two in size, at most three quarters used
+};
+
+// The name of a Name=Value line (empty when it has no "=" or starts with one).
+std::string_view LineName(std::string_view line) {
+    const size_t equals = line.find('=');
+    return equals == std::string_view::npos ? std::string_view() : line.substr(0, equals);
+}
+
+} // namespace
+
 void ForEachSectionValue(TStrings* Lines, const TXoNameSet& Excluded,
                          const std::function<void(std::string_view, std::string_view)>& Apply) {
     // Each line is split where it stands, and a name met for the first time takes its own line's
-    // value; only a later line of a name already met looks up the first.
+    // value; only a later line of a name already met takes the first one's.
     const int count = Lines->Count();
-    std::vector<String> text(static_cast<size_t>(count));
-    std::vector<std::string_view> names(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        text[static_cast<size_t>(i)] = Lines->Get(i);
+    const auto* list = dynamic_cast<const TStringList*>(Lines);
+    std::vector<String> copies;
+    if (list == nullptr) {
+        copies.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            copies.push_back(Lines->Get(i));
+        }
     }
-    const auto nameAt = [&names](int i) { return names[static_cast<size_t>(i)]; };
-    TFoldedIndex<int> firstOfName;
-    firstOfName.Clear(static_cast<size_t>(count));
+    const auto lineAt = [&](int i) -> std::string_view {
+        return list != nullptr ? std::string_view(list->LineRef(i))
+                               : std::string_view(copies[static_cast<size_t>(i)]);
+    };
+    TFirstOfName firstOfName(count);
     for (int i = 0; i < count; ++i) {
-        const std::string_view line = text[static_cast<size_t>(i)];
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos || equals == 0) {
+        const std::string_view line = lineAt(i);
+        const std::string_view name = LineName(line);
+        if (name.empty()) {
             continue; // no name: it resolves to no property
         }
-        const std::string_view name = line.substr(0, equals);
-        names[static_cast<size_t>(i)] = name;
-        std::string_view value = line.substr(equals + 1);
-        if (const int* first = firstOfName.Find(name, nameAt)) {
-            const std::string_view firstLine = text[static_cast<size_t>(*first)];
-            value = firstLine.substr(names[static_cast<size_t>(*first)].size() + 1);
-        } else {
-            firstOfName.Add(name, i, nameAt);
-        }
+        const int first = firstOfName.FirstOf(
+            name, i, [&](int other) { return SameFolded(LineName(lineAt(other)), name); });
+        // Names equal when folded may differ in length ("K" and the Kelvin sign).
+        const std::string_view value =
+            first == i ? line.substr(name.size() + 1)
+                       : lineAt(first).substr(LineName(lineAt(first)).size() + 1);
         if (!Excluded.Contains(name)) {
             Apply(name, value);
         }
     }
 }
 
-void BufferOriginal(TStrings* Originals, std::string_view Path, std::string_view Current) {
-    if (Path.empty() || Originals->IndexOfName(Path) >= 0) {
+TXoOriginals::TXoOriginals(TStrings* Lines)
+    : FLines(Lines), FList(dynamic_cast<const TStringList*>(Lines)) {}
+
+bool TXoOriginals::Holds(std::string_view Path) {
+    if (FList != nullptr && FNext < FList->Count()) {
+        const std::string_view line = FList->LineRef(FNext);
+        if (line.size() > Path.size() && line[Path.size()] == '=' &&
+            Path.find('=') == std::string_view::npos &&
+            (line.compare(0, Path.size(), Path) == 0 ||
+             SameFolded(line.substr(0, Path.size()), Path))) {
+            ++FNext;
+            return true;
+        }
+    }
+    const int at = FLines->IndexOfName(Path);
+    if (at < 0) {
+        return false;
+    }
+    FNext = at + 1;
+    return true;
+}
+
+void TXoOriginals::Keep(std::string_view Path, std::string_view Current) {
+    if (Path.empty() || Holds(Path)) {
         return;
     }
     String line(Path);
     line.append(1, '=').append(GetEncodedString(Current, kXoQuoteChar, kXoEscapeChar));
-    Originals->Add(line);
+    FLines->Add(line);
+}
+
+void BufferOriginal(TStrings* Originals, std::string_view Path, std::string_view Current) {
+    TXoOriginals(Originals).Keep(Path, Current);
 }
 
 void RestoreBuffered(TStrings* Originals,

@@ -57,14 +57,31 @@ struct TXoWriteFailure {
 // One pass over the Name=Value lines of a section, in order: Apply(path, value) for every line
 // with a name that Excluded does not hold; value is the raw (still encoded) text of the first line
 // of that name, so a name that occurs twice applies its first value both times. Lines without a
-// name are skipped. Linear in the number of lines. The list is read once, at the start, so Apply
-// may not rely on it afterwards.
+// name are skipped. Linear in the number of lines. A string list is read in place (any other list
+// is copied first), so Apply may not change the list; path and value stay valid for the pass.
 void ForEachSectionValue(TStrings* Lines, const TXoNameSet& Excluded,
                          const std::function<void(std::string_view, std::string_view)>& Apply);
 
-// Buffers the designed value of Path (Current, encoded here) unless the buffer holds the path
-// already: called right before a language overwrites a value, so that the original language gives
-// back whatever any language changed, also what the saving walk did not reach.
+// A buffer of originals as one pass fills it. A pass meets the values in the order of its section,
+// and the buffer holds them mostly in the order a walk of the same form learned them: the line
+// after the last one met is tried first, and only a path not found there is looked up by name.
+class TXoOriginals {
+public:
+    explicit TXoOriginals(TStrings* Lines);
+    // Buffers the designed value of Path (Current, encoded here) unless the buffer holds the path
+    // already: called right before a language overwrites a value, so that the original language
+    // gives back whatever any language changed, also what the saving walk did not reach.
+    void Keep(std::string_view Path, std::string_view Current);
+
+private:
+    bool Holds(std::string_view Path);
+
+    TStrings* FLines;
+    const TStringList* FList; // FLines when it is a string list, whose lines are read in place
+    int FNext = 0;            // the line tried first
+};
+
+// TXoOriginals(Originals).Keep(Path, Current), for a single value.
 void BufferOriginal(TStrings* Originals, std::string_view Path, std::string_view Current);
 
 // Writes buffered originals back: Restore(path, decoded value) answers true when the line stays in

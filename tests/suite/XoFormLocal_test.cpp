@@ -950,6 +950,84 @@ TEST_F(Localizing, TheFirstLineOfANameWinsForEveryLineOfThatName) {
     EXPECT_EQ(applied, (std::vector<String>{"Caption=First", "Caption=First"}));
 }
 
+// Names equal once folded may differ in length: U+017F (long s, two bytes) folds to "s".
+TEST_F(Localizing, ARepeatedNameTakesTheFirstValueWhateverItsSpelling) {
+    Apply({"ListBox1.Items=Eins,Zwei", "Li\u017FtBox1.Items=Drei"});
+    EXPECT_EQ(Find<TListBox>(Form, "ListBox1")->Items()->CommaText(), "Eins,Zwei");
+}
+
+// A handler may rename or free components while a section is applied: each later line goes to
+// the component that has its name then, or nowhere.
+TEST_F(Localizing, LinesAfterAHandlerRenamedOrFreedComponentsFollowTheNames) {
+    L->SetSaveOptions(XoSaveOptionSet({soSaveEmpty}));
+    auto* button = Find<TButton>(Form, "Button1");
+    auto* label = Find<TLabel>(Form, "Label1");
+    L->OnPropertyLocalized = [&](TObject*, TPersistent* obj, const String& prop, const String&) {
+        if (obj == button && prop == "Caption") {
+            button->SetName("Button9");
+            label->SetName("Button1");
+        }
+    };
+    // (Texts would take the renamed label for the button.)
+    auto show = [&](std::initializer_list<const char*> lines) {
+        Store.Set("A", "Form1", lines);
+        Source->SetActiveLanguage(0);
+    };
+    show({"Button1.Caption=Gut", "Button1.Hint=Neu"});
+    EXPECT_EQ(button->Caption(), "Gut");
+    EXPECT_EQ(button->Hint(), "Confirm");
+    EXPECT_EQ(label->Hint(), "Neu");
+    // Renamed back between two switches: the next language finds the button again.
+    L->OnPropertyLocalized = nullptr;
+    label->SetName("Label1");
+    button->SetName("Button1");
+    Store.Set("B", "Form1", {"Button1.Caption=Gut", "Button1.Hint=Wieder"});
+    Source->SetActiveLanguage(1);
+    EXPECT_EQ(button->Hint(), "Wieder");
+    EXPECT_EQ(label->Hint(), "Neu");
+
+    NextCase();
+    Form = Load(kListForm);
+    L = LocalizerOf(Form);
+    Source->SetActiveLanguage(-1);
+    L->SetSource(Source.get());
+    std::vector<String> localized;
+    L->OnPropertyLocalized = [&](TObject*, TPersistent* obj, const String& prop, const String&) {
+        localized.push_back(prop);
+        if (prop == "Caption" && obj != Form) {
+            static_cast<TComponent*>(obj)->Free();
+        }
+    };
+    show({"Button1.Caption=Gut", "Button1.Hint=Neu", "Caption=Haupt"});
+    EXPECT_EQ(Form->FindComponent("Button1"), nullptr);
+    EXPECT_EQ(localized, (std::vector<String>{"Caption", "Caption"}));
+    EXPECT_EQ(Form->Caption(), "Haupt");
+}
+
+// The buffer is searched by name whatever order and letter case its lines have: a switch between
+// two languages adds no line for a path it holds, and the original language gets its texts back.
+TEST_F(Localizing, TheBufferIsFoundInAnyOrderAndCase) {
+    const std::initializer_list<const char*> section = {
+        "Caption=Haupt", "Button1.Caption=Gut", "Button1.Hint=Bestaetigen",
+        "ListBox1.Items=Eins", "StatusBar1.Panels[1].Text=Zeile"};
+    for (bool reversed : {false, true}) {
+        Apply(section);
+        const int held = L->Originals()->Count();
+        TStringList respelled;
+        for (int i = 0; i < held; ++i) {
+            const String line = L->Originals()->Strings(reversed ? held - 1 - i : i);
+            const size_t equals = line.find('=');
+            respelled.Add(UpperCase(line.substr(0, equals)) + line.substr(equals));
+        }
+        L->SetOriginals(&respelled);
+        Store.Set("B", "Form1", section);
+        Source->SetActiveLanguage(1);
+        EXPECT_EQ(L->Originals()->Count(), held) << reversed;
+        Source->SetActiveLanguage(-1);
+        EXPECT_EQ(Texts(Form), kDesigned) << reversed;
+    }
+}
+
 TEST_F(Localizing, LocalizingEventsMayRefuseOrChange) {
     std::vector<String> localized;
     L->OnPropertyLocalizing = [&](TObject* sender, TPersistent* obj, const String& prop,
