@@ -134,7 +134,7 @@ void TControl::BeforeDestruction() {
 
 void TControl::Notify(TViewChangeKind kind, std::string_view property) {
     if (AttachedView() != nullptr && !HasState(csDestroying)) {
-        AttachedView()->Changed(TViewChange{kind, this, property, 0, 0});
+        AttachedView()->Changed(TViewChange{kind, this, property, 0, 0, FViewSlot});
     }
 }
 

@@ -226,6 +226,14 @@ class TControl : public TComponent {
     // is being destroyed.
     void Notify(TViewChangeKind kind, std::string_view property = {});
 
+    // A number the attached view may keep on the control (its own index of what it made for
+    // it), handed back with every notice of the control as TViewChange::ViewSlot, so that the
+    // view finds its widget without a look-up. The model never reads it; 0 until a view sets it.
+    // A view checks that a slot is one it gave this control before it uses it: another view's,
+    // or one given before the view was destroyed, may remain.
+    std::uint32_t ViewSlot() const { return FViewSlot; }
+    void SetViewSlot(std::uint32_t slot) { FViewSlot = slot; }
+
 protected:
     friend class TWinControl;
     friend class TControlStrings;
@@ -283,6 +291,7 @@ private:
     bool FVisible = true;
     bool FEnabled = true;
     bool FTakingFromParent = false; // a value is being copied from the parent
+    std::uint32_t FViewSlot = 0;
 };
 
 // A control drawn in its parent's window: labels, images, splitters, tool buttons.

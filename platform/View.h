@@ -45,6 +45,7 @@ struct TViewChange {
     std::string_view Property; // vcProperty, vcList; empty otherwise
     int X = 0;                 // vcPopup
     int Y = 0;                 // vcPopup
+    std::uint32_t ViewSlot = 0; // the ViewSlot of a control Sender (see TControl); 0 otherwise
 };
 
 class TView {
