@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -269,6 +270,7 @@ struct TBound {
     QPointer<QWidget> Client; // where the children go
     QPointer<QMenuBar> Bar;   // a form's menu bar
     QPointer<QButtonGroup> Radios;
+    std::uint32_t Slot = 0; // the control's ViewSlot: 1 + its index in the view's slot table
 };
 
 } // namespace
@@ -323,7 +325,7 @@ public:
         switch (change.Kind) {
         case vcProperty:
         case vcList:
-            Update(change.Sender, change.Property);
+            Update(change);
             break;
         case vcParent:
             Reparent(change.Sender);
@@ -348,11 +350,13 @@ public:
         --FWriting;
     }
 
-    void Update(TObject* sender, std::string_view property) {
-        if (auto found = FBound.find(sender); found != FBound.end()) {
-            UpdateControl(found->second, property);
+    void Update(const TViewChange& change) {
+        if (TBound* bound = Bound(change)) {
+            UpdateControl(*bound, change.Property);
             return;
         }
+        TObject* sender = change.Sender;
+        const std::string_view property = change.Property;
         if (auto* item = dynamic_cast<TMenuItem*>(sender)) {
             UpdateItem(*item, property);
         } else if (sender == Application()) {
@@ -378,6 +382,46 @@ public:
     TBound* Find(const TObject* object) {
         auto found = FBound.find(object);
         return found == FBound.end() ? nullptr : &found->second;
+    }
+
+    // The bound control a notice is about. Its slot leads there straight: a language switch
+    // sends a notice per changed text, and a look-up in a table of every control would cost
+    // each of them a cache miss. A slot that is not this control's own is looked up instead.
+    TBound* Bound(const TViewChange& change) {
+        const std::uint32_t index = change.ViewSlot - 1; // 0, no slot, wraps to the largest
+        if (index < FSlots.size()) {
+            TBound* bound = FSlots[index];
+            if (bound != nullptr && bound->Control == change.Sender) {
+                return bound;
+            }
+        }
+        return Find(change.Sender);
+    }
+
+    // Gives a control that has just been bound its slot.
+    void TakeSlot(TBound& b) {
+        if (FFreeSlots.empty()) {
+            FSlots.push_back(&b);
+            b.Slot = static_cast<std::uint32_t>(FSlots.size());
+        } else {
+            b.Slot = FFreeSlots.back();
+            FFreeSlots.pop_back();
+            FSlots[b.Slot - 1] = &b;
+        }
+        b.Control->SetViewSlot(b.Slot);
+    }
+
+    // Frees the slot of a control that is about to be unbound; the control is still whole.
+    void ReleaseSlot(TBound& b) {
+        if (b.Slot == 0) {
+            return;
+        }
+        FSlots[b.Slot - 1] = nullptr;
+        FFreeSlots.push_back(b.Slot);
+        if (b.Control->ViewSlot() == b.Slot) {
+            b.Control->SetViewSlot(0);
+        }
+        b.Slot = 0;
     }
 
     static TKind KindOf(TControl& c) {
@@ -455,6 +499,7 @@ public:
         layout->addWidget(client);
         TBound& bound = FBound[&form];
         bound.Control = &form;
+        TakeSlot(bound);
         bound.Kind = TKind::Form;
         bound.Widget = top;
         bound.Client = client;
@@ -477,6 +522,7 @@ public:
         }
         TBound& bound = FBound[&c];
         bound.Control = &c;
+        TakeSlot(bound);
         bound.Kind = KindOf(c);
         CreateWidget(bound, parentClient);
         ApplyAll(bound);
@@ -1928,6 +1974,7 @@ public:
                 it = it->second == found->second.Bar ? FBars.erase(it) : std::next(it);
             }
         }
+        ReleaseSlot(found->second);
         FBound.erase(found);
         DeleteWidget(widget);
     }
@@ -2029,7 +2076,9 @@ public:
     std::unique_ptr<QApplication> FOwnApplication;
     std::unique_ptr<QObject> FRoot; // owns actions and action groups
     TResizeFilter FResizeFilter;
-    std::unordered_map<const TObject*, TBound> FBound;
+    std::unordered_map<const TObject*, TBound> FBound; // the nodes stay put: slots point there
+    std::vector<TBound*> FSlots;                       // by slot - 1; null where freed
+    std::vector<std::uint32_t> FFreeSlots;
     std::unordered_map<const TMenuItem*, QPointer<QAction>> FActions;
     std::unordered_map<const TMenuItem*, QPointer<QMenu>> FMenus;   // submenus and pop-ups
     std::unordered_map<const TMenuItem*, QPointer<QMenuBar>> FBars; // top items of main menus

@@ -544,6 +544,46 @@ TEST_F(QtViewTest, ModelChangesReachTheWidgets) {
     EXPECT_EQ(Find<TControl>("sbSample")->Width(), 666);
 }
 
+// A control's notices find its widget through the slot the view keeps on it; a slot that is not
+// the control's own (left by another view, or taken over since) must not lead elsewhere.
+TEST_F(QtViewTest, NoticesReachTheirOwnWidgetWhateverSlotTheControlHolds) {
+    auto* button = Find<TButton>("buSample1");
+    auto* other = Find<TButton>("buSample2");
+    ASSERT_NE(button->ViewSlot(), 0u);
+    ASSERT_NE(button->ViewSlot(), other->ViewSlot());
+    button->SetShowHint(true);
+    const QString otherText = W<QPushButton>(other)->text();
+    const std::uint32_t own = button->ViewSlot();
+    const std::uint32_t tried[] = {own, 0, other->ViewSlot(), own + 1000, 0xFFFFFFFFu};
+    for (std::uint32_t slot : tried) {
+        SCOPED_TRACE(slot);
+        button->SetViewSlot(slot);
+        const String caption = Format("Slot %u", slot);
+        button->SetCaption(caption);
+        button->SetHint(caption);
+        EXPECT_EQ(W<QPushButton>(button)->text(), Q(caption));
+        EXPECT_EQ(W<QPushButton>(button)->toolTip(), Q(caption));
+        EXPECT_EQ(W<QPushButton>(other)->text(), otherText);
+    }
+
+    // A control that goes frees its slot for the next one, which then shows its own texts.
+    auto* panel = Find<TWinControl>("paClient");
+    auto* first = Create<TEdit>(Form);
+    first->SetParent(panel);
+    const std::uint32_t freed = first->ViewSlot();
+    first->Free();
+    auto* second = Create<TEdit>(Form);
+    second->SetParent(panel);
+    EXPECT_EQ(second->ViewSlot(), freed);
+    second->SetText("second");
+    EXPECT_EQ(W<QLineEdit>(second)->text(), "second");
+    // Moved to another parent, a control gets a new widget, which its notices reach.
+    second->SetParent(Find<TWinControl>("paTreeView"));
+    second->SetText("moved");
+    EXPECT_EQ(W<QLineEdit>(second)->text(), "moved");
+    EXPECT_EQ(W<QLineEdit>(second)->parentWidget(), View->Widget(Find<TControl>("paTreeView")));
+}
+
 TEST_F(QtViewTest, GridTitlesAndStatusPanelsFollowTheirCollections) {
     auto* grid = Create<TDBGrid>(Form);
     grid->SetBounds(200, 250, 160, 40);
