@@ -5,6 +5,14 @@
 // layout requests that Qt posts are delivered after every iteration (Qt would, before painting),
 // with the view and in the floor alike, so that they do not pile up.
 //
+// Two more switches, run after the floor so that they leave its conditions alone, show where the
+// view's cost goes, with the same widgets shown: one next to a view that ignores every notice (what
+// the widgets' presence costs the model), and one next to a bare binding that only converts each
+// text and sets it, its widgets in a flat table (no binding can do less and keep the widgets equal
+// to the model). Each prints its excess over the headless switch in floors. Every form made and
+// freed leaves the heap more scattered, which slows the switches that follow: compare the view and
+// the bare binding each run alone after the headless switch (--benchmark_filter).
+//
 // Run it with QT_QPA_PLATFORM=offscreen (the program sets it when unset).
 #include "gui/QtView.h"
 
@@ -13,6 +21,7 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -50,6 +59,7 @@ struct TShownForm : xo::bench::TBenchForm {
 // floor's ratio counter.
 std::map<int64_t, double> HeadlessMs;
 std::map<int64_t, double> ViewMs;
+std::map<int64_t, double> FloorMs;
 
 double CpuMs() {
     timespec now{};
@@ -99,19 +109,99 @@ void BM_Switch_Headless(benchmark::State& state) {
     PerComponent(state);
 }
 
-void BM_Switch_QtView(benchmark::State& state) {
+// A view that stands in for the Qt view during the measured switches.
+class TStandIn : public TView {
+public:
+    // The form is shown, its widgets made by the Qt view.
+    virtual void Shown(TCustomForm& form) { (void)form; }
+};
+
+// Shows the form through the Qt view, then attaches `view` (the Qt view itself when null) for the
+// measured switches.
+void SwitchShown(benchmark::State& state, std::map<int64_t, double>& into, TStandIn* view) {
     AttachView(View);
     TShownForm bench(static_cast<int>(state.range(0)));
     bench.Form->Show();
     QApplication::processEvents(); // the first showing, painted once before measuring
+    if (view != nullptr) {
+        view->Shown(*bench.Form);
+        AttachView(view);
+    }
     {
-        TCpuTimer timer(state, ViewMs);
+        TCpuTimer timer(state, into);
         for (auto _ : state) {
             bench.Switch();
             DeliverLayoutRequests();
         }
     }
+    AttachView(View);
     PerComponent(state);
+}
+
+void BM_Switch_QtView(benchmark::State& state) {
+    SwitchShown(state, ViewMs, nullptr);
+}
+
+class TIgnoringView : public TStandIn {
+public:
+    void Changed(const TViewChange&) override {}
+};
+
+// Converts a changed Caption or Hint and sets it, nothing else; the widgets are found by the
+// slots the Qt view gave their controls.
+class TBareView : public TStandIn {
+public:
+    void Shown(TCustomForm& form) override {
+        for (int i = 0; i < form.ControlCount(); ++i) {
+            TControl* control = form.Controls(i);
+            FWidgets.resize(std::max<size_t>(FWidgets.size(), control->ViewSlot() + 1));
+            FWidgets[control->ViewSlot()] = View->Widget(control);
+        }
+    }
+
+    void Changed(const TViewChange& change) override {
+        if (change.ViewSlot == 0 || change.ViewSlot >= FWidgets.size()) {
+            return;
+        }
+        auto* control = static_cast<TControl*>(change.Sender); // only controls have slots
+        auto* button = static_cast<QPushButton*>(FWidgets[change.ViewSlot]);
+        if (change.Property == "Caption") {
+            const String& caption = control->Caption();
+            button->setText(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+        } else if (change.Property == "Hint") {
+            const String& hint = control->Hint();
+            button->setToolTip(QString::fromUtf8(hint.data(), qsizetype(hint.size())));
+        }
+    }
+
+private:
+    std::vector<QWidget*> FWidgets;
+};
+
+// What a switch of this size costs beyond the headless one, in floors, when both ran before.
+void ExcessInFloors(benchmark::State& state, const std::map<int64_t, double>& ms) {
+    const auto headless = HeadlessMs.find(state.range(0));
+    const auto floor = FloorMs.find(state.range(0));
+    const auto switched = ms.find(state.range(0));
+    if (headless != HeadlessMs.end() && floor != FloorMs.end() && switched != ms.end() &&
+        floor->second > 0) {
+        state.counters["excess_in_floors"] =
+            (switched->second - headless->second) / floor->second;
+    }
+}
+
+void BM_Switch_IgnoringView(benchmark::State& state) {
+    std::map<int64_t, double> ms;
+    TIgnoringView ignoring;
+    SwitchShown(state, ms, &ignoring);
+    ExcessInFloors(state, ms);
+}
+
+void BM_Switch_BareView(benchmark::State& state) {
+    std::map<int64_t, double> ms;
+    TBareView bare;
+    SwitchShown(state, ms, &bare);
+    ExcessInFloors(state, ms);
 }
 
 // The floor: the same widgets, the same texts (as UTF-8, converted as the view must), set with
@@ -147,6 +237,7 @@ void BM_Floor_QtSetText(benchmark::State& state) {
     // What the view adds to the headless switch, in floors (the goal is at most 1), when the
     // headless and the view benchmarks of this size ran before in this run.
     const double floorMs = (CpuMs() - start) / static_cast<double>(state.iterations());
+    FloorMs[state.range(0)] = floorMs;
     const auto headless = HeadlessMs.find(state.range(0));
     const auto view = ViewMs.find(state.range(0));
     if (headless != HeadlessMs.end() && view != ViewMs.end() && floorMs > 0) {
@@ -157,6 +248,8 @@ void BM_Floor_QtSetText(benchmark::State& state) {
 BENCHMARK(BM_Switch_Headless)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Switch_QtView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_QtSetText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Switch_IgnoringView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Switch_BareView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
