@@ -174,15 +174,41 @@ std::uint32_t TMemIniFile::FindSection(std::string_view section) const {
     return found != nullptr ? *found : kNone;
 }
 
-std::uint32_t TMemIniFile::FindEntry(std::string_view section, std::string_view ident) const {
-    if (FEntries.empty()) {
-        return kNone;
+std::uint32_t TMemIniFile::FindIndexedSection(std::string_view section) const {
+    const std::uint32_t s = FindSection(section);
+    if (s != kNone) {
+        EnsureIndexed(s);
     }
+    return s;
+}
+
+void TMemIniFile::EnsureIndexed(std::uint32_t s) const {
+    if (FSections[s].Indexed) {
+        return;
+    }
+    // Lines are appended to indexed sections only: the lines as read are all there is.
+    FSections[s].Indexed = true;
+    const size_t added = FSections[s].Count;
+    if (FEntries.empty() || (FEntryUsed + added) * 4 > FEntries.size() * 3) {
+        // At first, room for every line of the file: reading them all never grows the table.
+        RebuildEntries(std::max(FLines.size(), (FEntryCount + added) * 2));
+    } else {
+        IndexLinesOf(s);
+    }
+}
+
+std::uint32_t TMemIniFile::FindEntry(std::string_view section, std::string_view ident) const {
     const std::uint64_t sectionHash = FoldedHash(section);
     const std::uint64_t hash = EntryHash(sectionHash, FoldedHash(ident));
-    __builtin_prefetch(&FEntries[HomeOf(hash, FEntries.size())]);
+    if (!FEntries.empty()) {
+        __builtin_prefetch(&FEntries[HomeOf(hash, FEntries.size())]);
+    }
     const std::uint32_t* found = FSectionIndex.Find(section, sectionHash, SectionNames());
-    return found != nullptr ? FindEntry(*found, ident, hash) : kNone;
+    if (found == nullptr) {
+        return kNone;
+    }
+    EnsureIndexed(*found);
+    return FindEntry(*found, ident, hash);
 }
 
 std::uint32_t TMemIniFile::FindEntry(std::uint32_t section, std::string_view ident,
@@ -287,62 +313,62 @@ bool TMemIniFile::IndexEntry(std::uint32_t section, std::uint32_t line, std::uin
     return true;
 }
 
-// Indexes every named line of the live sections again, in order, marking the repeated names.
-void TMemIniFile::RebuildEntries(size_t count, const std::uint64_t* hashes) {
+void TMemIniFile::RebuildEntries(size_t count) const {
     FEntries.assign(CapacityFor(count), TSlot{0, 0, kNone});
     FEntryCount = 0;
     FEntryUsed = 0;
+    for (std::uint32_t s = 0; s < FSections.size(); ++s) {
+        if (FSections[s].Indexed && !FSections[s].Erased) {
+            IndexLinesOf(s);
+        }
+    }
+}
+
+void TMemIniFile::IndexLinesOf(std::uint32_t s) const {
     // The slot each name goes to is fetched some lines ahead of its insertion, so that at most a
     // few cache misses of a large table are waited for at a time.
     constexpr size_t kAhead = 16;
     struct TPending {
-        std::uint32_t Section;
         std::uint32_t Line;
         std::uint64_t Hash;
     };
     TPending pending[kAhead];
     size_t queued = 0;
     const size_t capacity = FEntries.size();
-    // IndexEntry, for a table without erased slots.
+    // IndexEntry, for a table without erased slots where the section's lines go.
     auto insert = [&](const TPending& p) {
         const std::uint32_t tag = TagOf(p.Hash);
         for (size_t i = HomeOf(p.Hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
             TSlot& slot = FEntries[i];
             if (slot.Ref == kNone) {
-                slot = TSlot{tag, p.Section, RefOf(p.Line)};
+                slot = TSlot{tag, s, RefOf(p.Line)};
                 ++FEntryCount;
                 ++FEntryUsed;
                 return;
             }
-            if (slot.Tag == tag && slot.Section == p.Section &&
+            if (slot.Tag == tag && slot.Section == s &&
                 IsNamed(slot.Ref, NameOf(FLines[p.Line]))) {
                 FLines[p.Line].NameLength |= kRepeat;
                 return;
             }
         }
     };
-    for (std::uint32_t s = 0; s < FSections.size(); ++s) {
-        if (FSections[s].Erased) {
-            continue;
+    const std::uint64_t sectionHash = FSections[s].Hash;
+    ForEachLineOf(FSections[s], [&](std::uint32_t i) {
+        TLine& line = FLines[i];
+        if (line.NameLength == kNoName) {
+            return;
         }
-        ForEachLineOf(FSections[s], [&](std::uint32_t i) {
-            TLine& line = FLines[i];
-            if (line.NameLength == kNoName) {
-                return;
-            }
-            line.NameLength &= ~kRepeat;
-            const std::uint64_t hash = hashes != nullptr
-                                           ? hashes[i]
-                                           : EntryHash(FSections[s].Hash, FoldedHash(NameOf(line)));
-            __builtin_prefetch(&FEntries[HomeOf(hash, capacity)]);
-            TPending& slot = pending[queued % kAhead];
-            if (queued >= kAhead) {
-                insert(slot);
-            }
-            slot = TPending{s, i, hash};
-            ++queued;
-        });
-    }
+        line.NameLength &= ~kRepeat;
+        const std::uint64_t hash = EntryHash(sectionHash, FoldedHash(NameOf(line)));
+        __builtin_prefetch(&FEntries[HomeOf(hash, capacity)]);
+        TPending& slot = pending[queued % kAhead];
+        if (queued >= kAhead) {
+            insert(slot);
+        }
+        slot = TPending{i, hash};
+        ++queued;
+    });
     // The lines still pending, in order: a repeated name is the later line.
     for (size_t k = queued > kAhead ? queued - kAhead : 0; k < queued; ++k) {
         insert(pending[k % kAhead]);
@@ -394,7 +420,7 @@ void TMemIniFile::Compact() {
             continue;
         }
         TSection kept{copy(section.Name), static_cast<std::uint32_t>(lines.size()), 0, kNone,
-                      kNone, false, 0, 0};
+                      kNone, false, 0, 0, section.Indexed};
         ForEachLineOf(section, [&](std::uint32_t i) {
             const auto origin = static_cast<std::uint32_t>(buffer.size());
             lines.push_back(TLine{copy(FLines[i].Text), FLines[i].NameLength, origin});
@@ -441,6 +467,7 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
     if (s == kNone) {
         s = AddSection(Store(section));
     }
+    EnsureIndexed(s);
     if (ident.size() >= kNoName) {
         TooLarge();
     }
@@ -620,9 +647,6 @@ void TMemIniFile::Load(String bytes) {
     const char* const data = FBuffer.data();
     const char* const end = data + size;
     FLines.reserve(size / 32);
-    // The EntryHash of each line's name, taken while the line is at hand.
-    std::vector<std::uint64_t> hashes;
-    hashes.reserve(FLines.capacity());
     std::uint32_t current = kNone;
     const char* pos = data + start;
     while (pos < end) {
@@ -644,14 +668,10 @@ void TMemIniFile::Load(String bytes) {
                                    eq != nullptr ? static_cast<std::uint32_t>(eq - line.data())
                                                  : kNoName,
                                    offset});
-            const std::string_view name(line.data(), eq != nullptr ? eq - line.data() : 0);
-            hashes.push_back(eq != nullptr ? EntryHash(FSections[current].Hash, FoldedHash(name))
-                                           : 0);
             ++FSections[current].Count;
         }
     }
     FLines.shrink_to_fit();
-    RebuildEntries(FLines.size(), hashes.data());
 }
 
 void TMemIniFile::UpdateFile() {

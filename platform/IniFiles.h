@@ -29,11 +29,13 @@
 //
 // Cost: the file stays in memory as its bytes, in one buffer; a flat table of line positions and
 // one flat hash table keyed by (section, case-folded name) index it, so loading N lines costs one
-// pass over the bytes and N hash inserts, with no allocation per line (ASCII names are folded on
-// the fly; others through ICU). Each look-up and each write of an entry costs about the length of
-// its names, whatever the size of the file: a look-up goes from its slot in the table straight to
-// the line's bytes. Edited lines go beside the buffer; releasing a file frees a handful of
-// blocks.
+// pass over the bytes, with no allocation per line. The entries of a section join the hash table
+// at the first look-up in that section (ASCII names are folded on the fly; others through ICU):
+// opening a large file to read a few sections costs about its bytes. Each look-up and each write
+// of an entry then costs about the length of its names, whatever the size of the file: a look-up
+// goes from its slot in the table straight to the line's bytes. Edited lines go beside the buffer;
+// releasing a file frees a handful of blocks. Because a look-up may index a section, even the
+// const members must not be called from two threads at once.
 #pragma once
 
 #include "platform/Classes.h"
@@ -103,7 +105,7 @@ protected:
     // missing.
     template <class Visit>
     void ForEachLine(std::string_view section, Visit visit) const {
-        const std::uint32_t s = FindSection(section);
+        const std::uint32_t s = FindIndexedSection(section);
         if (s == kNone) {
             return;
         }
@@ -146,6 +148,7 @@ private:
         bool Erased = false;
         std::uint32_t Key = 0;   // where FSectionNames holds a copy of the name
         std::uint64_t Hash = 0;  // FoldedHash of the name
+        bool Indexed = false;    // its entries are in the table and its repeats marked
     };
     // An entry of the table. Ref tells where its line is: kNone for an empty slot, kErased for an
     // erased one; kInEdits | line index for a line whose text is in FEdits; otherwise the offset
@@ -186,8 +189,15 @@ private:
         };
     }
     std::uint32_t FindSection(std::string_view section) const;
-    // The slot of the first entry `ident` of section s, whose EntryHash is hash; kNone when
-    // there is none.
+    // FindSection, with the section's entries indexed.
+    std::uint32_t FindIndexedSection(std::string_view section) const;
+    // Indexes the entries of section s unless they are.
+    void EnsureIndexed(std::uint32_t s) const;
+    // Indexes the named lines of section s in order, marking the repeated names; the table must
+    // have room for them.
+    void IndexLinesOf(std::uint32_t s) const;
+    // The slot of the first entry `ident` of section s (indexed), whose EntryHash is hash; kNone
+    // when there is none.
     std::uint32_t FindEntry(std::uint32_t section, std::string_view ident,
                             std::uint64_t hash) const;
     // The same by the section's name.
@@ -201,9 +211,9 @@ private:
     // Indexes line under its name (whose EntryHash is hash) unless the section has that name
     // already; false then. The table must have room (RebuildEntries sizes it).
     bool IndexEntry(std::uint32_t section, std::uint32_t line, std::uint64_t hash);
-    // Sizes the table for `count` names, then indexes every named line of the live sections.
-    // hashes, when given, holds the EntryHash of each line's name by line number.
-    void RebuildEntries(size_t count, const std::uint64_t* hashes = nullptr);
+    // Sizes the table for `count` names, then indexes every named line of the live sections that
+    // are indexed.
+    void RebuildEntries(size_t count) const;
     void Compact();
 
     String FFileName;
@@ -211,16 +221,18 @@ private:
     String FEdits;  // texts written since
     size_t FDeadBytes = 0; // of FEdits, no longer referred to
     size_t FDeadLines = 0; // of FLines, in erased sections
-    std::vector<TLine> FLines;
-    std::vector<TSection> FSections; // in order of creation
+    // A section is indexed at its first look-up, by const members too: the repeat marks of its
+    // lines, its Indexed flag and the table change then.
+    mutable std::vector<TLine> FLines;
+    mutable std::vector<TSection> FSections; // in order of creation
     // The first section of each folded name that is not erased, and the names it compares: a
     // copy of them side by side, which stays in the cache where the lines would not.
     TFoldedIndex<std::uint32_t> FSectionIndex;
     String FSectionNames;
     // (section, folded name) -> the first line of that name; open addressing, linear probing.
-    std::vector<TSlot> FEntries;
-    size_t FEntryCount = 0; // slots in use
-    size_t FEntryUsed = 0;  // slots not empty (in use or erased)
+    mutable std::vector<TSlot> FEntries;
+    mutable size_t FEntryCount = 0; // slots in use
+    mutable size_t FEntryUsed = 0;  // slots not empty (in use or erased)
 };
 
 } // namespace xo
