@@ -191,15 +191,20 @@ void RestoreBuffered(TStrings* Originals,
         Originals->Assign(rest.get());
     };
     size_t i = 0;
+    // One path and one value at a time: the two texts keep their room from line to line.
+    String path;
+    String value;
     try {
         for (; i < lines.size(); ++i) {
             const String& line = lines[i];
             const size_t equals = line.find('=');
-            const String path = equals == String::npos ? String() : line.substr(0, equals);
             const std::string_view encoded = equals == String::npos
                                                  ? std::string_view()
                                                  : std::string_view(line).substr(equals + 1);
-            if (Restore(path, GetDecodedString(encoded, kXoQuoteChar, kXoEscapeChar))) {
+            path.assign(line, 0, equals == String::npos ? 0 : equals);
+            value.clear();
+            AppendDecodedString(value, encoded, kXoQuoteChar, kXoEscapeChar);
+            if (Restore(path, value)) {
                 kept.push_back(line);
             }
         }

@@ -88,6 +88,7 @@ void BufferOriginal(TStrings* Originals, std::string_view Path, std::string_view
 // the buffer (not restored now, or its write failed) and false when it is done. The buffer is read
 // as it is when the call begins and rewritten once at the end, or where Restore raises (the lines
 // restored before are gone, the raising one and those after it stay), so the call is linear.
+// The path and the value handed to Restore are valid for that call only.
 void RestoreBuffered(TStrings* Originals,
                      const std::function<bool(const String&, const String&)>& Restore);
 
