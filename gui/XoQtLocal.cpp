@@ -577,15 +577,16 @@ private:
 // property names it writes, the buffer of originals and the first value it could not write.
 struct TXoQtLocalizer::TWriteContext {
     TWriteContext(QWidget* window, const TStrings* propNames, TStrings* originals,
-                  bool restoring, TObjectIndex* applied)
-        : Restoring(restoring), Window(window), Applied(applied), PropNames(propNames),
+                  bool restoring, std::shared_ptr<TObjectIndex> applied)
+        : Restoring(restoring), Window(window), Applied(std::move(applied)), PropNames(propNames),
           Originals(originals) {}
 
     // Writing buffered originals back: nothing is read or buffered first.
     const bool Restoring;
     QWidget* const Window;
-    // Restoring: the objects the last localizing pass wrote, where their originals go back.
-    TObjectIndex* const Applied;
+    // Restoring: the objects the last localizing pass wrote, where their originals go back. Held
+    // here too, so that a pass started from an event handler cannot take it away.
+    const std::shared_ptr<TObjectIndex> Applied;
     // The window's objects as they are now, walked at the first need.
     std::unique_ptr<TObjectIndex> Walked;
     TPropFilter PropNames;
@@ -846,7 +847,7 @@ void TXoQtLocalizer::LoadAllFromBuffer() {
 }
 
 void TXoQtLocalizer::Restore(TStrings* PropList) {
-    TWriteContext context(FWindow, PropList, FOriginals.get(), true, FApplied.get());
+    TWriteContext context(FWindow, PropList, FOriginals.get(), true, FApplied);
     RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
         std::string_view objectPath;
         std::string_view prop;

@@ -154,7 +154,7 @@ private:
     TShowWatch* FWatch = nullptr; // a QObject child of the window, or null
     // The objects the last localizing pass found by path, while the buffer holds originals: a
     // restore gives each value back to the object it was taken from.
-    std::unique_ptr<TObjectIndex> FApplied;
+    std::shared_ptr<TObjectIndex> FApplied;
     TOwned<TStringList> FPropNames;
     TOwned<TStringList> FOriginals;
     TOwned<TStringList> FExcluded;

@@ -370,6 +370,23 @@ TEST_F(XoQtLocalTest, OriginalsGoBackToTheObjectsTheLanguageWasWrittenInto) {
     EXPECT_EQ(localizer->Originals()->Count(), 0);
 }
 
+TEST_F(XoQtLocalTest, AHandlerMayUnbindTheWindowWhileItsTextsAreRestored) {
+    const auto original = w.Texts();
+    SaveAndTranslate(0, "DE ");
+    source->SetActiveLanguage(0);
+    bool unbound = false;
+    localizer->OnPropertyLocalized = [&](TObject*, QObject*, const String&, const String&) {
+        if (source->ActiveLanguage() == -1 && !unbound) {
+            unbound = true;
+            localizer->SetWindow(nullptr); // restores what is left, from within the restore
+        }
+    };
+    source->SetActiveLanguage(-1);
+    EXPECT_TRUE(unbound);
+    EXPECT_EQ(localizer->Window(), nullptr);
+    EXPECT_EQ(w.Texts(), original);
+}
+
 TEST_F(XoQtLocalTest, ExcludedObjectsAreNotSavedAndExcludedValuesNotLocalized) {
     TOwned<TStringList> excluded = MakeOwned<TStringList>();
     excluded->Add("centralwidget.detailTabs");       // an object, with what lies below it
