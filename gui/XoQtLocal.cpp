@@ -533,7 +533,11 @@ private:
 // localizer compares component names, as one walk of the window found them.
 class TXoQtLocalizer::TObjectIndex {
 public:
-    explicit TObjectIndex(QWidget* window) {
+    // expected: how many objects the window is likely to hold (the last walk's count), room
+    // made at once.
+    TObjectIndex(QWidget* window, size_t expected) {
+        FPaths.reserve(expected);
+        FObjects.reserve(expected);
         auto add = [this](QObject* obj, const String& path) {
             FPaths.push_back(path);
             FObjects.emplace_back(obj);
@@ -545,6 +549,7 @@ public:
             FIndex.Add(FPaths[i], i, NameAt());
         }
     }
+    size_t Count() const { return FPaths.size(); }
     // The object at an object path; null when none (or destroyed since). The values of one object
     // follow each other in a section, so the last path asked is answered without a look-up.
     QObject* Find(std::string_view objectPath) {
@@ -576,10 +581,12 @@ private:
 // What one pass that writes values carries, as in the form localizer: the window's objects, the
 // property names it writes, the buffer of originals and the first value it could not write.
 struct TXoQtLocalizer::TWriteContext {
-    TWriteContext(QWidget* window, const TStrings* propNames, TStrings* originals,
-                  bool restoring, std::shared_ptr<TObjectIndex> applied)
-        : Restoring(restoring), Window(window), Applied(std::move(applied)), PropNames(propNames),
-          Originals(originals) {}
+    TWriteContext(TPassMemo& memo, QWidget* window, const TStrings* propNames,
+                  TStrings* originals, bool restoring, std::shared_ptr<TObjectIndex> applied)
+        : Memo(memo), Restoring(restoring), Window(window), Applied(std::move(applied)),
+          PropNames(propNames), Originals(originals) {}
+
+    TPassMemo& Memo;
 
     // Writing buffered originals back: nothing is read or buffered first.
     const bool Restoring;
@@ -615,7 +622,8 @@ struct TXoQtLocalizer::TWriteContext {
             }
         }
         if (Walked == nullptr) {
-            Walked = std::make_unique<TObjectIndex>(Window);
+            Walked = std::make_unique<TObjectIndex>(Window, Memo.Objects);
+            Memo.Objects = Walked->Count();
         }
         return Walked->Find(objectPath);
     }
@@ -770,18 +778,20 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     FLocalizedLanguage = source->ActiveLanguage();
 
     TOwned<TStringList> lines = MakeOwned<TStringList>();
+    lines->SetCapacity(FMemo.Lines);
     source->SetFormSection(Section);
     source->LoadStrings(lines.get());
+    FMemo.Lines = lines->Count();
     // A first language fills the empty buffer with up to a line per value of the section.
     if (FOriginals->Count() == 0) {
         FOriginals->SetCapacity(lines->Count());
     }
-    TWriteContext context(FWindow, FPropNames.get(), FOriginals.get(), false, nullptr);
+    TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), false, nullptr);
     ForEachSectionValue(lines.get(), TXoNameSet(FExcluded.get()),
-                        [&](std::string_view path, std::string_view value) {
+                        [&](std::string_view path, std::string_view value, bool first) {
                             std::string_view prop;
                             if (QObject* obj = context.Resolve(path, prop)) {
-                                ApplyValue(obj, prop, value, path, context);
+                                ApplyValue(obj, prop, value, path, first, context);
                             }
                         });
     if (context.Walked != nullptr) {
@@ -791,7 +801,7 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
 }
 
 bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
-                                std::string_view Value, std::string_view Path,
+                                std::string_view Value, std::string_view Path, bool FirstOfPath,
                                 TWriteContext& Context) {
     const TAccessCache::TEntry* found = Context.Accesses.Find(Obj, PropNameView);
     if (found == nullptr) {
@@ -818,9 +828,13 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
             }
             Context.Current.clear();
             AppendUtf8(Context.Current, text);
-            Context.Originals.Keep(Path, Context.Current);
         } else {
-            Context.Originals.Keep(Path, ReadValue(Obj, access));
+            Context.Current = ReadValue(Obj, access);
+        }
+        if (FirstOfPath) {
+            Context.Originals.KeepFirst(Path, Context.Current);
+        } else {
+            Context.Originals.Keep(Path, Context.Current);
         }
     }
     String reason;
@@ -847,7 +861,7 @@ void TXoQtLocalizer::LoadAllFromBuffer() {
 }
 
 void TXoQtLocalizer::Restore(TStrings* PropList) {
-    TWriteContext context(FWindow, PropList, FOriginals.get(), true, FApplied);
+    TWriteContext context(FMemo, FWindow, PropList, FOriginals.get(), true, FApplied);
     RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
         std::string_view objectPath;
         std::string_view prop;
@@ -857,7 +871,7 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
         }
         // A line whose object is gone is done with.
         QObject* obj = context.Find(objectPath);
-        return obj != nullptr && !ApplyValue(obj, prop, value, path, context);
+        return obj != nullptr && !ApplyValue(obj, prop, value, path, false, context);
     });
     // Nothing left to give back: the objects of the last pass are no longer needed.
     if (FOriginals->Count() == 0) {

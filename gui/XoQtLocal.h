@@ -144,14 +144,21 @@ private:
     struct TWriteContext;
 
     bool SaveEmpty() const { return (FSaveOptions & (1u << soSaveEmpty)) != 0; }
+    // FirstOfPath: the first line of its path in the section being localized.
     bool ApplyValue(QObject* Obj, std::string_view PropName, std::string_view Value,
-                    std::string_view Path, TWriteContext& Context);
+                    std::string_view Path, bool FirstOfPath, TWriteContext& Context);
     void Restore(TStrings* PropList);
     void ApplyDirection(bool Mirrored);
     void WindowShown();
 
     QPointer<QWidget> FWindow;
     TShowWatch* FWatch = nullptr; // a QObject child of the window, or null
+    // The sizes the last passes met, room the next ones make at once.
+    struct TPassMemo {
+        int Lines = 0;      // of the section
+        size_t Objects = 0; // addressable objects of the window
+    };
+    TPassMemo FMemo;
     // The objects the last localizing pass found by path, while the buffer holds originals: a
     // restore gives each value back to the object it was taken from.
     std::shared_ptr<TObjectIndex> FApplied;

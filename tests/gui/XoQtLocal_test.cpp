@@ -348,6 +348,18 @@ TEST_F(XoQtLocalTest, TheBufferHoldsWhatALanguageOverwroteAndNothingElse) {
     EXPECT_EQ(localizer->Originals()->Count(), 0);
 }
 
+TEST_F(XoQtLocalTest, APathNamedTwiceKeepsItsOriginalOnce) {
+    // Names compare ignoring case: the second line is the first one's path and takes its value.
+    std::ofstream(german, std::ios::binary | std::ios::trunc)
+        << "[MainWindow]\ncentralwidget.titleLabel.text=Kontakte\n"
+           "CENTRALWIDGET.titleLabel.text=Leute\n";
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.title->text(), "Kontakte");
+    EXPECT_EQ(localizer->Originals()->Count(), 1);
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.title->text(), "Contacts");
+}
+
 TEST_F(XoQtLocalTest, OriginalsGoBackToTheObjectsTheLanguageWasWrittenInto) {
     const auto original = w.Texts();
     SaveAndTranslate(0, "DE ");
