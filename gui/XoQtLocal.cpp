@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -545,17 +546,32 @@ public:
         };
         WalkWindow(window, add);
         FIndex.Clear(FPaths.size());
+        FFirst.resize(FPaths.size());
         for (size_t i = 0; i < FPaths.size(); ++i) {
-            FIndex.Add(FPaths[i], i, NameAt());
+            const std::uint64_t hash = FoldedHash(FPaths[i]);
+            FFirst[i] = FIndex.Find(FPaths[i], hash, NameAt()) == nullptr;
+            if (FFirst[i]) {
+                FIndex.Add(FPaths[i], hash, i, NameAt());
+            }
         }
     }
     size_t Count() const { return FPaths.size(); }
-    // The object at an object path; null when none (or destroyed since). The values of one object
-    // follow each other in a section, so the last path asked is answered without a look-up.
+
+    // The object at an object path (the first one a walk meets, when several have it); null when
+    // none (or destroyed since). A section names the objects mostly in the order a walk meets
+    // them, each object's values one after the other: the last path asked and the entry after
+    // the last one found are tried before a look-up.
     QObject* Find(std::string_view objectPath) {
         if (!FHasLast || objectPath != FLastPath) {
-            const size_t* found = FIndex.Find(objectPath, NameAt());
-            FLast = found != nullptr ? *found : kNone;
+            if (FNext < FPaths.size() && FFirst[FNext] && FPaths[FNext] == objectPath) {
+                FLast = FNext;
+            } else {
+                const size_t* found = FIndex.Find(objectPath, NameAt());
+                FLast = found != nullptr ? *found : kNone;
+            }
+            if (FLast != kNone) {
+                FNext = FLast + 1;
+            }
             FLastPath.assign(objectPath);
             FHasLast = true;
         }
@@ -572,9 +588,12 @@ private:
 
     std::vector<String> FPaths;
     std::vector<QPointer<QObject>> FObjects;
+    // Whether an entry is the first of its path (letter case ignored), the one a look-up finds.
+    std::vector<bool> FFirst;
     TFoldedIndex<size_t> FIndex;
     String FLastPath;
     size_t FLast = kNone;
+    size_t FNext = 0;
     bool FHasLast = false;
 };
 
