@@ -182,13 +182,10 @@ void TXoOriginals::KeepFirst(std::string_view Path, std::string_view Current) {
 }
 
 void TXoOriginals::Add(std::string_view Path, std::string_view Current) {
-    FLine.assign(Path).append(1, '=').append(GetEncodedString(Current, kXoQuoteChar, kXoEscapeChar));
+    FLine.assign(Path).append(1, '=');
+    FLine += GetEncodedString(Current, kXoQuoteChar, kXoEscapeChar);
     FLines->Add(FLine);
     ++FAdded;
-}
-
-void BufferOriginal(TStrings* Originals, std::string_view Path, std::string_view Current) {
-    TXoOriginals(Originals).Keep(Path, Current);
 }
 
 void RestoreBuffered(TStrings* Originals,

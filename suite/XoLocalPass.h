@@ -93,9 +93,6 @@ private:
     int FAdded = 0;           // lines this reader added
 };
 
-// TXoOriginals(Originals).Keep(Path, Current), for a single value.
-void BufferOriginal(TStrings* Originals, std::string_view Path, std::string_view Current);
-
 // Writes buffered originals back: Restore(path, decoded value) answers true when the line stays in
 // the buffer (not restored now, or its write failed) and false when it is done. The buffer is read
 // as it is when the call begins and rewritten once at the end, or where Restore raises (the lines
