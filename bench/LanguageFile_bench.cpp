@@ -1,12 +1,15 @@
 // A language file of N entries, 50 per section, side by side with the INI readers a user would
 // pick instead (GLib's GKeyFile, SimpleIni; each only when installed) and with the floor of
 // reading the bytes and finding the line ends:
-// - Open: load the file; counter "floor_ratio", the time over the floor's.
+// - Open: load the file; counter "floor_ratio", the time over the floor's. A language file indexes
+//   a section's entries at its first look-up: "Open/XoLocalEverySection" also looks up one entry
+//   in every section, which is all the indexing a file can need.
 // - Lookup: one entry by section and name at 100,000 entries, keys in shuffled order; counter
 //   "gkeyfile_ratio", the time over GKeyFile's in the same run.
 // - LoadSection: one 50-entry section into a Name=Value list, values decoded, as the form
 //   localizer asks for it (TXoLanguageSource::LoadStrings).
-// - Memory: the live heap of an open file; counter "file_ratio", its bytes over the file's.
+// - Memory: the live heap of an open file (every section of ours indexed); counter "file_ratio",
+//   its bytes over the file's.
 #include "suite/XoLocalSource.h"
 
 #include <algorithm>
@@ -147,6 +150,26 @@ void BM_Open_XoLocal(benchmark::State& state) {
         [](TXoLanguageFile* file) { delete file; });
 }
 
+// Opens the file of `entries` entries and looks up one entry in every section.
+auto OpenEverySection(int entries) {
+    std::vector<String> sections;
+    for (int s = 0; s < entries / kPerSection; ++s) {
+        sections.push_back(SectionName(s));
+    }
+    return [sections, name = EntryName(0)](const String& path) {
+        auto* file = new TXoLanguageFile(path);
+        for (const String& section : sections) {
+            benchmark::DoNotOptimize(file->ValueExists(section, name));
+        }
+        return file;
+    };
+}
+
+void BM_OpenEverySection_XoLocal(benchmark::State& state) {
+    TimeOpen(state, OpenEverySection(static_cast<int>(state.range(0))),
+             [](TXoLanguageFile* file) { delete file; });
+}
+
 void BM_Lookup_XoLocal(benchmark::State& state) {
     TXoLanguageFile file(FileOf(static_cast<int>(state.range(0))));
     TimeLookup(state, [&](const String& section, const String& name) {
@@ -173,9 +196,8 @@ void BM_LoadSection_XoLocal(benchmark::State& state) {
 }
 
 void BM_Memory_XoLocal(benchmark::State& state) {
-    MeasureHeap(
-        state, [](const String& path) { return new TXoLanguageFile(path); },
-        [](TXoLanguageFile* file) { delete file; });
+    MeasureHeap(state, OpenEverySection(static_cast<int>(state.range(0))),
+                [](TXoLanguageFile* file) { delete file; });
 }
 
 // --- GKeyFile -------------------------------------------------------------------------------------
@@ -285,6 +307,8 @@ const bool kRegistered = [] {
     for (int entries : kSizes) {
         benchmark::RegisterBenchmark("Open/Floor", BM_Floor)->Arg(entries);
         benchmark::RegisterBenchmark("Open/XoLocal", BM_Open_XoLocal)->Arg(entries);
+        benchmark::RegisterBenchmark("Open/XoLocalEverySection", BM_OpenEverySection_XoLocal)
+            ->Arg(entries);
 #ifdef XO_HAVE_GKEYFILE
         benchmark::RegisterBenchmark("Open/GKeyFile", BM_Open_GKeyFile)->Arg(entries);
 #endif

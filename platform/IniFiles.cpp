@@ -87,27 +87,21 @@ const char* ScanLine(const char* p, const char* const end, const char*& eq) {
 }
 
 
-// The hash of an entry from the FoldedHash of its section's name and of its own: known before
-// the section is found, so that a look-up fetches both at once.
-std::uint64_t EntryHash(std::uint64_t section, std::uint64_t name) {
-    std::uint64_t hash = name ^ (section * 0x9E3779B97F4A7C15ULL);
-    hash ^= hash >> 29;
-    hash *= 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 32;
-    return hash;
-}
-
 std::uint32_t TagOf(std::uint64_t hash) {
     return static_cast<std::uint32_t>(hash >> 32);
 }
 
-size_t HomeOf(std::uint64_t hash, size_t capacity) {
-    return static_cast<size_t>(((hash & 0xFFFFFFFFull) * capacity) >> 32);
+std::uint32_t HomeOf(std::uint64_t hash, std::uint32_t capacity) {
+    return static_cast<std::uint32_t>(((hash & 0xFFFFFFFFull) * capacity) >> 32);
 }
 
-size_t CapacityFor(size_t count) {
-    return count + count / 3 + 8; // at most three quarters full
+std::uint32_t CapacityFor(size_t count) {
+    return static_cast<std::uint32_t>(count + count / 3 + 8); // at most three quarters full
 }
+
+// A section whose stretch of the table takes at most this many slots has it fetched whole while
+// a look-up hashes the name it looks for.
+constexpr std::uint32_t kFetchedWhole = 128;
 
 [[noreturn]] void TooLarge() {
     throw EListError("Text too large for an INI file (over %d bytes)", static_cast<int>(kMaxBytes));
@@ -174,31 +168,44 @@ std::uint32_t TMemIniFile::FindSection(std::string_view section) const {
     return found != nullptr ? *found : kNone;
 }
 
+std::uint32_t TMemIniFile::FindIndexedSection(std::string_view section) const {
+    const std::uint32_t s = FindSection(section);
+    if (s != kNone) {
+        EnsureIndexed(s);
+    }
+    return s;
+}
+
 std::uint32_t TMemIniFile::FindEntry(std::string_view section, std::string_view ident) const {
-    if (FEntries.empty()) {
+    // The name's bytes are fetched while the section is found: a caller's name is often cold.
+    __builtin_prefetch(ident.data());
+    const std::uint32_t* found = FSectionIndex.Find(section, SectionNames());
+    if (found == nullptr) {
         return kNone;
     }
-    const std::uint64_t sectionHash = FoldedHash(section);
-    const std::uint64_t hash = EntryHash(sectionHash, FoldedHash(ident));
-    __builtin_prefetch(&FEntries[HomeOf(hash, FEntries.size())]);
-    const std::uint32_t* found = FSectionIndex.Find(section, sectionHash, SectionNames());
-    return found != nullptr ? FindEntry(*found, ident, hash) : kNone;
+    EnsureIndexed(*found);
+    const TSection& s = FSections[*found];
+    if (s.Capacity <= kFetchedWhole) {
+        const auto first = reinterpret_cast<std::uintptr_t>(FEntries.data() + s.Base);
+        const auto end = reinterpret_cast<std::uintptr_t>(FEntries.data() + s.Base + s.Capacity);
+        for (std::uintptr_t line = first & ~std::uintptr_t{63}; line < end; line += 64) {
+            __builtin_prefetch(reinterpret_cast<const void*>(line));
+        }
+    }
+    return FindEntry(*found, ident, FoldedHash(ident));
 }
 
 std::uint32_t TMemIniFile::FindEntry(std::uint32_t section, std::string_view ident,
                                      std::uint64_t hash) const {
-    if (section == kNone || FEntries.empty()) {
-        return kNone;
-    }
-    const size_t capacity = FEntries.size();
-    for (size_t i = HomeOf(hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
-        const TSlot& slot = FEntries[i];
+    const TSection& s = FSections[section];
+    const TSlot* const stretch = FEntries.data() + s.Base;
+    for (std::uint32_t i = HomeOf(hash, s.Capacity);; i = i + 1 == s.Capacity ? 0 : i + 1) {
+        const TSlot& slot = stretch[i];
         if (slot.Ref == kNone) {
             return kNone;
         }
-        if (slot.Tag == TagOf(hash) && slot.Section == section && slot.Ref != kErased &&
-            IsNamed(slot.Ref, ident)) {
-            return static_cast<std::uint32_t>(i);
+        if (slot.Tag == TagOf(hash) && IsNamed(slot.Ref, ident)) {
+            return s.Base + i;
         }
     }
 }
@@ -261,91 +268,63 @@ bool TMemIniFile::IsNamed(std::uint32_t ref, std::string_view ident) const {
     return SameFolded(NameAt(ref), ident);
 }
 
-bool TMemIniFile::IndexEntry(std::uint32_t section, std::uint32_t line, std::uint64_t hash) {
-    const size_t capacity = FEntries.size();
-    size_t free = capacity;
-    for (size_t i = HomeOf(hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
-        const TSlot& slot = FEntries[i];
+bool TMemIniFile::IndexEntry(std::uint32_t s, std::uint32_t line, std::uint64_t hash) const {
+    TSection& section = FSections[s];
+    TSlot* const stretch = FEntries.data() + section.Base;
+    const std::uint32_t tag = TagOf(hash);
+    for (std::uint32_t i = HomeOf(hash, section.Capacity);;
+         i = i + 1 == section.Capacity ? 0 : i + 1) {
+        TSlot& slot = stretch[i];
         if (slot.Ref == kNone) {
-            if (free == capacity) {
-                free = i;
-                ++FEntryUsed;
-            }
-            break;
+            slot = TSlot{tag, RefOf(line)};
+            ++section.Used;
+            return true;
         }
-        if (slot.Ref == kErased) {
-            if (free == capacity) {
-                free = i;
-            }
-        } else if (slot.Tag == TagOf(hash) && slot.Section == section &&
-                   IsNamed(slot.Ref, NameOf(FLines[line]))) {
+        if (slot.Tag == tag && IsNamed(slot.Ref, NameOf(FLines[line]))) {
             return false;
         }
     }
-    FEntries[free] = TSlot{TagOf(hash), section, RefOf(line)};
-    ++FEntryCount;
-    return true;
 }
 
-// Indexes every named line of the live sections again, in order, marking the repeated names.
-void TMemIniFile::RebuildEntries(size_t count, const std::uint64_t* hashes) {
-    FEntries.assign(CapacityFor(count), TSlot{0, 0, kNone});
-    FEntryCount = 0;
-    FEntryUsed = 0;
-    // The slot each name goes to is fetched some lines ahead of its insertion, so that at most a
-    // few cache misses of a large table are waited for at a time.
-    constexpr size_t kAhead = 16;
-    struct TPending {
-        std::uint32_t Section;
-        std::uint32_t Line;
-        std::uint64_t Hash;
-    };
-    TPending pending[kAhead];
-    size_t queued = 0;
-    const size_t capacity = FEntries.size();
-    // IndexEntry, for a table without erased slots.
-    auto insert = [&](const TPending& p) {
-        const std::uint32_t tag = TagOf(p.Hash);
-        for (size_t i = HomeOf(p.Hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
-            TSlot& slot = FEntries[i];
-            if (slot.Ref == kNone) {
-                slot = TSlot{tag, p.Section, RefOf(p.Line)};
-                ++FEntryCount;
-                ++FEntryUsed;
-                return;
-            }
-            if (slot.Tag == tag && slot.Section == p.Section &&
-                IsNamed(slot.Ref, NameOf(FLines[p.Line]))) {
-                FLines[p.Line].NameLength |= kRepeat;
-                return;
-            }
-        }
-    };
-    for (std::uint32_t s = 0; s < FSections.size(); ++s) {
-        if (FSections[s].Erased) {
-            continue;
-        }
-        ForEachLineOf(FSections[s], [&](std::uint32_t i) {
-            TLine& line = FLines[i];
-            if (line.NameLength == kNoName) {
-                return;
-            }
-            line.NameLength &= ~kRepeat;
-            const std::uint64_t hash = hashes != nullptr
-                                           ? hashes[i]
-                                           : EntryHash(FSections[s].Hash, FoldedHash(NameOf(line)));
-            __builtin_prefetch(&FEntries[HomeOf(hash, capacity)]);
-            TPending& slot = pending[queued % kAhead];
-            if (queued >= kAhead) {
-                insert(slot);
-            }
-            slot = TPending{s, i, hash};
-            ++queued;
-        });
+void TMemIniFile::PlaceSection(std::uint32_t s, size_t count) const {
+    if (FAbandoned > 4096 && FAbandoned * 2 > FEntries.size()) {
+        RebuildEntries(); // places s too when it was indexed; placed again below
     }
-    // The lines still pending, in order: a repeated name is the later line.
-    for (size_t k = queued > kAhead ? queued - kAhead : 0; k < queued; ++k) {
-        insert(pending[k % kAhead]);
+    if (FEntries.capacity() == 0) {
+        // Room for a stretch for every section as read: reading them all moves nothing.
+        FEntries.reserve(CapacityFor(FLines.size()) + 8 * FSections.size());
+    }
+    TSection& section = FSections[s];
+    FAbandoned += section.Capacity;
+    const std::uint32_t capacity = CapacityFor(count);
+    if (FEntries.size() + capacity > 0xFFFFFFFFull - 1) {
+        TooLarge();
+    }
+    section.Base = static_cast<std::uint32_t>(FEntries.size());
+    section.Capacity = capacity;
+    section.Used = 0;
+    FEntries.resize(FEntries.size() + capacity, TSlot{0, kNone});
+    ForEachLineOf(section, [&](std::uint32_t i) {
+        TLine& line = FLines[i];
+        if (line.NameLength == kNoName) {
+            return;
+        }
+        line.NameLength &= ~kRepeat;
+        if (!IndexEntry(s, i, FoldedHash(NameOf(line)))) {
+            line.NameLength |= kRepeat;
+        }
+    });
+}
+
+void TMemIniFile::RebuildEntries() const {
+    FEntries.clear();
+    FAbandoned = 0;
+    for (std::uint32_t s = 0; s < FSections.size(); ++s) {
+        TSection& section = FSections[s];
+        if (section.Capacity != 0 && !section.Erased) {
+            section.Capacity = 0;
+            PlaceSection(s, section.Used);
+        }
     }
 }
 
@@ -394,7 +373,7 @@ void TMemIniFile::Compact() {
             continue;
         }
         TSection kept{copy(section.Name), static_cast<std::uint32_t>(lines.size()), 0, kNone,
-                      kNone, false, 0, 0};
+                      kNone, false, 0, 0, 0, section.Capacity, section.Used};
         ForEachLineOf(section, [&](std::uint32_t i) {
             const auto origin = static_cast<std::uint32_t>(buffer.size());
             lines.push_back(TLine{copy(FLines[i].Text), FLines[i].NameLength, origin});
@@ -414,7 +393,7 @@ void TMemIniFile::Compact() {
         IndexSection(s);
     }
     FSectionNames.shrink_to_fit();
-    RebuildEntries(FLines.size());
+    RebuildEntries();
 }
 
 bool TMemIniFile::FindValue(std::string_view section, std::string_view ident,
@@ -441,10 +420,11 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
     if (s == kNone) {
         s = AddSection(Store(section));
     }
+    EnsureIndexed(s);
     if (ident.size() >= kNoName) {
         TooLarge();
     }
-    const std::uint32_t slot = FindEntry(s, ident, EntryHash(FSections[s].Hash, FoldedHash(ident)));
+    const std::uint32_t slot = FindEntry(s, ident, FoldedHash(ident));
     if (slot != kNone) {
         // The name keeps its place and its folded form: the slot stays, pointing to the new text.
         const std::uint32_t found = LineOf(s, FEntries[slot].Ref);
@@ -459,8 +439,8 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
         if (FLines.size() >= kMaxLines) {
             TooLarge();
         }
-        if ((FEntryUsed + 1) * 4 > FEntries.size() * 3) {
-            RebuildEntries(FEntryCount * 2 + 16); // before the new line joins its section
+        if ((FSections[s].Used + 1) * 4 > FSections[s].Capacity * 3) {
+            PlaceSection(s, (FSections[s].Used + 1) * 2); // before the new line joins it
         }
         const auto line = static_cast<std::uint32_t>(FLines.size());
         // The line's name is what a read of it finds: the text before its first "=", which may
@@ -475,7 +455,7 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
             FLines[target.Tail].Next = line;
         }
         target.Tail = line;
-        if (!IndexEntry(s, line, EntryHash(FSections[s].Hash, FoldedHash(NameOf(FLines[line]))))) {
+        if (!IndexEntry(s, line, FoldedHash(NameOf(FLines[line])))) {
             FLines[line].NameLength |= kRepeat;
         }
     }
@@ -532,8 +512,9 @@ void TMemIniFile::EraseSection(const String& section) {
     FSectionIndex.Remove(name, s, nameOf);
     erased.Erased = true;
     ForEachLineOf(erased, [&](std::uint32_t) { ++FDeadLines; });
-    // Its entries are left in the table, unreachable: the section is never found again. A later
-    // section of the same name takes its place.
+    FAbandoned += erased.Capacity;
+    // Its stretch of the table is abandoned: the section is never found again. A later section
+    // of the same name takes its place.
     for (std::uint32_t t = s + 1; t < FSections.size(); ++t) {
         if (!FSections[t].Erased && SameFolded(nameOf(t), name)) {
             FSectionIndex.Add(nameOf(t), FSections[t].Hash, t, nameOf);
@@ -569,8 +550,7 @@ void TMemIniFile::Clear() {
     FSectionNames.shrink_to_fit();
     FEntries.clear();
     FEntries.shrink_to_fit();
-    FEntryCount = 0;
-    FEntryUsed = 0;
+    FAbandoned = 0;
 }
 
 String TMemIniFile::Text() const {
@@ -620,9 +600,6 @@ void TMemIniFile::Load(String bytes) {
     const char* const data = FBuffer.data();
     const char* const end = data + size;
     FLines.reserve(size / 32);
-    // The EntryHash of each line's name, taken while the line is at hand.
-    std::vector<std::uint64_t> hashes;
-    hashes.reserve(FLines.capacity());
     std::uint32_t current = kNone;
     const char* pos = data + start;
     while (pos < end) {
@@ -644,14 +621,10 @@ void TMemIniFile::Load(String bytes) {
                                    eq != nullptr ? static_cast<std::uint32_t>(eq - line.data())
                                                  : kNoName,
                                    offset});
-            const std::string_view name(line.data(), eq != nullptr ? eq - line.data() : 0);
-            hashes.push_back(eq != nullptr ? EntryHash(FSections[current].Hash, FoldedHash(name))
-                                           : 0);
             ++FSections[current].Count;
         }
     }
     FLines.shrink_to_fit();
-    RebuildEntries(FLines.size(), hashes.data());
 }
 
 void TMemIniFile::UpdateFile() {

@@ -28,12 +28,15 @@
 // survive a write and a read: the written text reads back by the rules above.
 //
 // Cost: the file stays in memory as its bytes, in one buffer; a flat table of line positions and
-// one flat hash table keyed by (section, case-folded name) index it, so loading N lines costs one
-// pass over the bytes and N hash inserts, with no allocation per line (ASCII names are folded on
-// the fly; others through ICU). Each look-up and each write of an entry costs about the length of
-// its names, whatever the size of the file: a look-up goes from its slot in the table straight to
-// the line's bytes. Edited lines go beside the buffer; releasing a file frees a handful of
-// blocks.
+// one flat hash table of (section, case-folded name) index it, so loading N lines costs one pass
+// over the bytes, with no allocation per line. The entries of a section join the hash table at
+// the first look-up in that section, in a stretch of the table of their own (ASCII names are
+// folded on the fly; others through ICU): opening a large file to read a few sections costs about
+// its bytes. Each look-up and each write of an entry then costs about the length of its names,
+// whatever the size of the file: a look-up fetches the section's stretch while it hashes the
+// name, and goes from the slot straight to the line's bytes. Edited lines go beside the buffer;
+// releasing a file frees a handful of blocks. Because a look-up may index a section, even the
+// const members must not be called from two threads at once.
 #pragma once
 
 #include "platform/Classes.h"
@@ -103,7 +106,7 @@ protected:
     // missing.
     template <class Visit>
     void ForEachLine(std::string_view section, Visit visit) const {
-        const std::uint32_t s = FindSection(section);
+        const std::uint32_t s = FindIndexedSection(section);
         if (s == kNone) {
             return;
         }
@@ -118,7 +121,6 @@ protected:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    static constexpr std::uint32_t kErased = 0xFFFFFFFEu;
     static constexpr std::uint32_t kNoName = 0x7FFFFFFFu;
     static constexpr std::uint32_t kRepeat = 0x80000000u;
     static constexpr std::uint32_t kInEdits = 0x80000000u;
@@ -146,13 +148,17 @@ private:
         bool Erased = false;
         std::uint32_t Key = 0;   // where FSectionNames holds a copy of the name
         std::uint64_t Hash = 0;  // FoldedHash of the name
+        // Once its entries are indexed (and its repeats marked), the slots Base .. Base +
+        // Capacity - 1 of FEntries hold its Used names; Capacity is 0 before.
+        std::uint32_t Base = 0;
+        std::uint32_t Capacity = 0;
+        std::uint32_t Used = 0;
     };
-    // An entry of the table. Ref tells where its line is: kNone for an empty slot, kErased for an
-    // erased one; kInEdits | line index for a line whose text is in FEdits; otherwise the offset
-    // in FBuffer of the line's text, so that a look-up goes from the slot straight to the bytes.
+    // An entry of the table. Ref tells where its line is: kNone for an empty slot; kInEdits | line
+    // index for a line whose text is in FEdits; otherwise the offset in FBuffer of the line's
+    // text, so that a look-up goes from the slot straight to the bytes.
     struct TSlot {
         std::uint32_t Tag;
-        std::uint32_t Section;
         std::uint32_t Ref;
     };
 
@@ -186,8 +192,19 @@ private:
         };
     }
     std::uint32_t FindSection(std::string_view section) const;
-    // The slot of the first entry `ident` of section s, whose EntryHash is hash; kNone when
-    // there is none.
+    // FindSection, with the section's entries indexed.
+    std::uint32_t FindIndexedSection(std::string_view section) const;
+    // Indexes the entries of section s unless they are.
+    void EnsureIndexed(std::uint32_t s) const {
+        if (FSections[s].Capacity == 0) {
+            PlaceSection(s, FSections[s].Count); // only indexed sections get lines appended
+        }
+    }
+    // Gives section s a new stretch of the table with room for `count` names (its old one, if
+    // any, is abandoned), and indexes its named lines there in order, marking the repeats.
+    void PlaceSection(std::uint32_t s, size_t count) const;
+    // The slot of the first entry `ident` of section s (indexed), whose FoldedHash is hash; kNone
+    // when there is none.
     std::uint32_t FindEntry(std::uint32_t section, std::string_view ident,
                             std::uint64_t hash) const;
     // The same by the section's name.
@@ -198,12 +215,11 @@ private:
     std::string_view NameAt(std::uint32_t ref) const;
     std::string_view ValueAt(std::uint32_t ref) const;
     bool IsNamed(std::uint32_t ref, std::string_view ident) const;
-    // Indexes line under its name (whose EntryHash is hash) unless the section has that name
-    // already; false then. The table must have room (RebuildEntries sizes it).
-    bool IndexEntry(std::uint32_t section, std::uint32_t line, std::uint64_t hash);
-    // Sizes the table for `count` names, then indexes every named line of the live sections.
-    // hashes, when given, holds the EntryHash of each line's name by line number.
-    void RebuildEntries(size_t count, const std::uint64_t* hashes = nullptr);
+    // Indexes line under its name (whose FoldedHash is hash) unless section s has that name
+    // already; false then. The section's stretch must have room.
+    bool IndexEntry(std::uint32_t s, std::uint32_t line, std::uint64_t hash) const;
+    // Places every live indexed section again, in a table without abandoned stretches.
+    void RebuildEntries() const;
     void Compact();
 
     String FFileName;
@@ -211,16 +227,18 @@ private:
     String FEdits;  // texts written since
     size_t FDeadBytes = 0; // of FEdits, no longer referred to
     size_t FDeadLines = 0; // of FLines, in erased sections
-    std::vector<TLine> FLines;
-    std::vector<TSection> FSections; // in order of creation
+    // A section is indexed at its first look-up, by const members too: the repeat marks of its
+    // lines, its place in the table and the table change then.
+    mutable std::vector<TLine> FLines;
+    mutable std::vector<TSection> FSections; // in order of creation
     // The first section of each folded name that is not erased, and the names it compares: a
     // copy of them side by side, which stays in the cache where the lines would not.
     TFoldedIndex<std::uint32_t> FSectionIndex;
     String FSectionNames;
-    // (section, folded name) -> the first line of that name; open addressing, linear probing.
-    std::vector<TSlot> FEntries;
-    size_t FEntryCount = 0; // slots in use
-    size_t FEntryUsed = 0;  // slots not empty (in use or erased)
+    // Folded name -> the first line of that name, one stretch per indexed section; open
+    // addressing, linear probing within the stretch.
+    mutable std::vector<TSlot> FEntries;
+    mutable size_t FAbandoned = 0; // slots in stretches no section uses any more
 };
 
 } // namespace xo

@@ -212,6 +212,29 @@ TEST(IniFileLookUp, AnswersAlikeForLinesAsReadRewrittenAndCompacted) {
                           "[t]\r\nlast=end\r\npad=" + String(1000, 'h') + "\r\n\r\n");
 }
 
+// A section's entries are indexed at its first look-up: one read long after others were read,
+// written and grown still finds the first line of each name.
+TEST(IniFileLookUp, ASectionReadLastFindsTheFirstLineOfEachName) {
+    TMemIniFile ini("");
+    String text = "[a]\r\nx=1\r\n[b]\r\n";
+    for (int i = 0; i < 200; ++i) {
+        text += Format("n%d=%d\r\n", i, i);
+    }
+    text += "N7=repeat\r\n";
+    ini.SetText(text);
+    EXPECT_EQ(ini.ReadString("a", "x", ""), "1");
+    for (int i = 0; i < 600; ++i) { // the table grows several times, section b not yet in it
+        ini.WriteString("a", Format("w%d", i), "w");
+    }
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(ini.ReadString("B", Format("N%d", i), ""), Format("%d", i));
+    }
+    ini.WriteString("b", "n7", "rewritten");
+    EXPECT_EQ(ini.ReadString("b", "n7", ""), "rewritten");
+    EXPECT_NE(ini.Text().find("n7=rewritten\r\n"), String::npos);
+    EXPECT_NE(ini.Text().find("N7=repeat\r\n"), String::npos);
+}
+
 TEST(IniFileLookUp, SectionListsKeepOrderAndLinesWithoutEquals) {
     TMemIniFile ini("");
     ini.SetText("[b]\r\nx=1\r\nplain\r\nX=2\r\n=3\r\n[a]\r\n[B]\r\ny=4\r\n");
