@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -258,8 +259,15 @@ bool FindAccess(QObject* obj, std::string_view prop, TAccess& access) {
 // and the list kinds are the same for every object of one class.
 class TAccessCache {
 public:
-    // The access of prop on obj; null when obj has no such text. Valid until the next call.
-    const TAccess* Find(QObject* obj, std::string_view prop) {
+    struct TEntry {
+        String Name;
+        TAccess Access;
+        bool Found;
+    };
+
+    // The access of prop on obj (with the property's name as the pass spells it); null when obj
+    // has no such text. Valid until the next call.
+    const TEntry* Find(QObject* obj, std::string_view prop) {
         const QMetaObject* meta = obj->metaObject();
         if (meta != FLastClass) {
             // Objects of one class mostly come in runs: the map is asked at each change only.
@@ -268,25 +276,49 @@ public:
         }
         for (const TEntry& e : *FLast) {
             if (e.Name == prop) {
-                return e.Found ? &e.Access : nullptr;
+                return e.Found ? &e : nullptr;
             }
         }
         TEntry entry{String(prop), TAccess(), false};
         entry.Found = FindAccess(obj, prop, entry.Access);
         FLast->push_back(std::move(entry));
-        return FLast->back().Found ? &FLast->back().Access : nullptr;
+        return FLast->back().Found ? &FLast->back() : nullptr;
     }
 
 private:
-    struct TEntry {
-        String Name;
-        TAccess Access;
-        bool Found;
-    };
     // Node-based, so FLast stays valid while other classes are added.
     std::unordered_map<const QMetaObject*, std::vector<TEntry>> FByClass;
     const QMetaObject* FLastClass = nullptr;
     std::vector<TEntry>* FLast = nullptr;
+};
+
+// The property names of a pass: whether a name is one of them. A section repeats a few names on
+// every line, so the answer for each spelling met is kept.
+class TPropFilter {
+public:
+    explicit TPropFilter(const TStrings* names) : FNames(names) {}
+
+    bool Contains(std::string_view prop) {
+        for (const TSeen& seen : FSeen) {
+            if (seen.Name == prop) {
+                return seen.Listed;
+            }
+        }
+        const bool listed = FNames.Contains(prop);
+        if (FSeen.size() < kSeen) {
+            FSeen.push_back(TSeen{String(prop), listed});
+        }
+        return listed;
+    }
+
+private:
+    struct TSeen {
+        String Name;
+        bool Listed;
+    };
+    static constexpr size_t kSeen = 16;
+    TXoNameSet FNames;
+    std::vector<TSeen> FSeen;
 };
 
 // The text of a plain property, empty for the tool tip Qt derives for an action: that is no text
@@ -477,40 +509,6 @@ void SplitValuePath(std::string_view path, std::string_view& objectPath, std::st
     prop = dot == std::string_view::npos ? path : path.substr(dot + 1);
 }
 
-// The window's addressable objects by path ("" for the window), names compared as the form
-// localizer compares component names. Built once for a pass.
-class TObjectIndex {
-public:
-    explicit TObjectIndex(QWidget* window) {
-        auto add = [this](QObject* obj, const String& path) {
-            FPaths.push_back(path);
-            FObjects.push_back(obj);
-            return true;
-        };
-        WalkWindow(window, add);
-        FIndex.Clear(FPaths.size());
-        for (size_t i = 0; i < FPaths.size(); ++i) {
-            FIndex.Add(FPaths[i], i, NameAt());
-        }
-    }
-    // The object at an object path; null when none (or destroyed since).
-    QObject* Find(std::string_view objectPath) const {
-        const size_t* found = FIndex.Find(objectPath, NameAt());
-        return found != nullptr ? FObjects[*found].data() : nullptr;
-    }
-
-private:
-    struct TNameAt {
-        const std::vector<String>* Paths;
-        std::string_view operator()(size_t i) const { return (*Paths)[i]; }
-    };
-    TNameAt NameAt() const { return TNameAt{&FPaths}; }
-
-    std::vector<String> FPaths;
-    std::vector<QPointer<QObject>> FObjects;
-    TFoldedIndex<size_t> FIndex;
-};
-
 } // namespace
 
 // Localizes the window when it is shown in a language it was not localized in. A child of the
@@ -532,11 +530,122 @@ private:
     TXoQtLocalizer* FLocalizer;
 };
 
-// What one pass that writes values carries, as in the form localizer.
+// The window's addressable objects by path ("" for the window), names compared as the form
+// localizer compares component names, as one walk of the window found them.
+class TXoQtLocalizer::TObjectIndex {
+public:
+    // expected: how many objects the window is likely to hold (the last walk's count), room
+    // made at once.
+    TObjectIndex(QWidget* window, size_t expected) {
+        FPaths.reserve(expected);
+        FObjects.reserve(expected);
+        auto add = [this](QObject* obj, const String& path) {
+            FPaths.push_back(path);
+            FObjects.emplace_back(obj);
+            return true;
+        };
+        WalkWindow(window, add);
+        FIndex.Clear(FPaths.size());
+        FFirst.resize(FPaths.size());
+        for (size_t i = 0; i < FPaths.size(); ++i) {
+            const std::uint64_t hash = FoldedHash(FPaths[i]);
+            FFirst[i] = FIndex.Find(FPaths[i], hash, NameAt()) == nullptr;
+            if (FFirst[i]) {
+                FIndex.Add(FPaths[i], hash, i, NameAt());
+            }
+        }
+    }
+    size_t Count() const { return FPaths.size(); }
+
+    // The object at an object path (the first one a walk meets, when several have it); null when
+    // none (or destroyed since). A section names the objects mostly in the order a walk meets
+    // them, each object's values one after the other: the last path asked and the entry after
+    // the last one found are tried before a look-up.
+    QObject* Find(std::string_view objectPath) {
+        if (!FHasLast || objectPath != FLastPath) {
+            if (FNext < FPaths.size() && FFirst[FNext] && FPaths[FNext] == objectPath) {
+                FLast = FNext;
+            } else {
+                const size_t* found = FIndex.Find(objectPath, NameAt());
+                FLast = found != nullptr ? *found : kNone;
+            }
+            if (FLast != kNone) {
+                FNext = FLast + 1;
+            }
+            FLastPath.assign(objectPath);
+            FHasLast = true;
+        }
+        return FLast != kNone ? FObjects[FLast].data() : nullptr;
+    }
+
+private:
+    struct TNameAt {
+        const std::vector<String>* Paths;
+        std::string_view operator()(size_t i) const { return (*Paths)[i]; }
+    };
+    TNameAt NameAt() const { return TNameAt{&FPaths}; }
+    static constexpr size_t kNone = SIZE_MAX;
+
+    std::vector<String> FPaths;
+    std::vector<QPointer<QObject>> FObjects;
+    // Whether an entry is the first of its path (letter case ignored), the one a look-up finds.
+    std::vector<bool> FFirst;
+    TFoldedIndex<size_t> FIndex;
+    String FLastPath;
+    size_t FLast = kNone;
+    size_t FNext = 0;
+    bool FHasLast = false;
+};
+
+// What one pass that writes values carries, as in the form localizer: the window's objects, the
+// property names it writes, the buffer of originals and the first value it could not write.
 struct TXoQtLocalizer::TWriteContext {
-    bool Restoring = false;
-    TXoWriteFailure Failure;
+    TWriteContext(TPassMemo& memo, QWidget* window, const TStrings* propNames,
+                  TStrings* originals, bool restoring, std::shared_ptr<TObjectIndex> applied)
+        : Memo(memo), Restoring(restoring), Window(window), Applied(std::move(applied)),
+          PropNames(propNames), Originals(originals) {}
+
+    TPassMemo& Memo;
+
+    // Writing buffered originals back: nothing is read or buffered first.
+    const bool Restoring;
+    QWidget* const Window;
+    // Restoring: the objects the last localizing pass wrote, where their originals go back. Held
+    // here too, so that a pass started from an event handler cannot take it away.
+    const std::shared_ptr<TObjectIndex> Applied;
+    // The window's objects as they are now, walked at the first need.
+    std::unique_ptr<TObjectIndex> Walked;
+    TPropFilter PropNames;
+    TXoOriginals Originals;
     TAccessCache Accesses;
+    TXoWriteFailure Failure;
+    // Scratch texts of one value at a time, kept for their room.
+    String NewValue;
+    String Current;
+
+    // The object a value path names (leaving its property name in prop), or null when the path
+    // names no object or a property outside the pass's names.
+    QObject* Resolve(std::string_view path, std::string_view& prop) {
+        std::string_view objectPath;
+        SplitValuePath(path, objectPath, prop);
+        return PropNames.Contains(prop) ? Find(objectPath) : nullptr;
+    }
+
+    // The object at an object path, or null. A restore gives a value back to the object the
+    // language was written into; only a path that pass did not meet, or whose object is gone,
+    // is looked up in the window as it is now.
+    QObject* Find(std::string_view objectPath) {
+        if (Applied != nullptr) {
+            if (QObject* obj = Applied->Find(objectPath)) {
+                return obj;
+            }
+        }
+        if (Walked == nullptr) {
+            Walked = std::make_unique<TObjectIndex>(Window, Memo.Objects);
+            Memo.Objects = Walked->Count();
+        }
+        return Walked->Find(objectPath);
+    }
 };
 
 // --- construction ---------------------------------------------------------------------------------
@@ -585,6 +694,7 @@ void TXoQtLocalizer::SetWindow(QWidget* Value) {
     }
     FWatch = nullptr;
     FOriginals->Clear();
+    FApplied.reset();
     FDirectionChanged = false;
     FLocalizedLanguage = -2;
     FShown = false;
@@ -687,57 +797,63 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     FLocalizedLanguage = source->ActiveLanguage();
 
     TOwned<TStringList> lines = MakeOwned<TStringList>();
+    lines->SetCapacity(FMemo.Lines);
     source->SetFormSection(Section);
     source->LoadStrings(lines.get());
-    const TXoNameSet propNames(FPropNames.get());
-    const TObjectIndex objects(FWindow);
-    TWriteContext context;
+    FMemo.Lines = lines->Count();
+    // A first language fills the empty buffer with up to a line per value of the section.
+    if (FOriginals->Count() == 0) {
+        FOriginals->SetCapacity(lines->Count());
+    }
+    TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), false, nullptr);
     ForEachSectionValue(lines.get(), TXoNameSet(FExcluded.get()),
-                        [&](std::string_view path, std::string_view value) {
-                            std::string_view objectPath;
+                        [&](std::string_view path, std::string_view value, bool first) {
                             std::string_view prop;
-                            SplitValuePath(path, objectPath, prop);
-                            if (!propNames.Contains(prop)) {
-                                return;
-                            }
-                            if (QObject* obj = objects.Find(objectPath)) {
-                                ApplyValue(obj, prop, value, path, context);
+                            if (QObject* obj = context.Resolve(path, prop)) {
+                                ApplyValue(obj, prop, value, path, first, context);
                             }
                         });
+    if (context.Walked != nullptr) {
+        FApplied = std::move(context.Walked);
+    }
     context.Failure.RaiseIfFailed();
 }
 
 bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
-                                std::string_view Value, std::string_view Path,
+                                std::string_view Value, std::string_view Path, bool FirstOfPath,
                                 TWriteContext& Context) {
-    const TAccess* found = Context.Accesses.Find(Obj, PropNameView);
+    const TAccessCache::TEntry* found = Context.Accesses.Find(Obj, PropNameView);
     if (found == nullptr) {
         return true;
     }
-    const TAccess access = *found;
-    const String PropName(PropNameView);
+    const TAccess access = found->Access;
+    const String& PropName = found->Name;
     bool allow = true;
-    String newValue(Value);
+    String& newValue = Context.NewValue;
+    newValue.assign(Value);
     PropertyLocalizing(Obj, PropName, newValue, allow);
     if (!allow) {
         return true;
     }
     // An empty text stays empty unless soSaveEmpty; a list is always written; an original comes
     // back whatever it is (and is not read first). What is about to be overwritten is buffered
-    // unless the buffer holds it already (the saving walk at the switch mostly did): only then is
-    // it converted.
+    // unless the buffer holds it already.
     if (!Context.Restoring) {
-        QString text;
         if (access.Plain()) {
-            text = ReadText(Obj, access);
+            const QString text = ReadText(Obj, access);
             if (text.isEmpty() && !SaveEmpty()) {
                 PropertyLocalized(Obj, PropName, newValue);
                 return true;
             }
+            Context.Current.clear();
+            AppendUtf8(Context.Current, text);
+        } else {
+            Context.Current = ReadValue(Obj, access);
         }
-        if (FOriginals->IndexOfName(Path) < 0) {
-            BufferOriginal(FOriginals.get(), Path,
-                           access.Plain() ? FromQ(text) : ReadValue(Obj, access));
+        if (FirstOfPath) {
+            Context.Originals.KeepFirst(Path, Context.Current);
+        } else {
+            Context.Originals.Keep(Path, Context.Current);
         }
     }
     String reason;
@@ -756,28 +872,30 @@ void TXoQtLocalizer::LoadFromBuffer(TStrings* PropList) {
         FOriginals->Count() == 0) {
         return;
     }
-    Restore(TXoNameSet(PropList));
+    Restore(PropList);
 }
 
 void TXoQtLocalizer::LoadAllFromBuffer() {
     LoadFromBuffer(FPropNames.get());
 }
 
-void TXoQtLocalizer::Restore(const TXoNameSet& PropList) {
-    const TObjectIndex objects(FWindow);
-    TWriteContext context;
-    context.Restoring = true;
+void TXoQtLocalizer::Restore(TStrings* PropList) {
+    TWriteContext context(FMemo, FWindow, PropList, FOriginals.get(), true, FApplied);
     RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
         std::string_view objectPath;
         std::string_view prop;
         SplitValuePath(path, objectPath, prop);
-        if (!PropList.Contains(prop)) {
+        if (!context.PropNames.Contains(prop)) {
             return true;
         }
         // A line whose object is gone is done with.
-        QObject* obj = objects.Find(objectPath);
-        return obj != nullptr && !ApplyValue(obj, prop, value, path, context);
+        QObject* obj = context.Find(objectPath);
+        return obj != nullptr && !ApplyValue(obj, prop, value, path, false, context);
     });
+    // Nothing left to give back: the objects of the last pass are no longer needed.
+    if (FOriginals->Count() == 0) {
+        FApplied.reset();
+    }
     context.Failure.RaiseIfFailed();
 }
 
@@ -800,6 +918,16 @@ void TXoQtLocalizer::ApplyDirection(bool Mirrored) {
 }
 
 // --- language changes --------------------------------------------------------------------------------
+
+void TXoQtLocalizer::LanguageChanging(int LanguageIndex, bool& AllowChange) {
+    // Not the named localizers' walk that buffers every text of the window: the localizing pass
+    // buffers each value it overwrites, and nothing else needs to come back.
+    TXoCustomLocalizer::LanguageChanging(LanguageIndex, AllowChange);
+    const bool atOriginal = Source() == nullptr || Source()->ActiveLanguage() == -1;
+    if (atOriginal && LanguageIndex >= 0) {
+        FOriginals->Clear();
+    }
+}
 
 void TXoQtLocalizer::LanguageChanged() {
     if (Source() == nullptr || Source()->ActiveLanguage() == -1) {

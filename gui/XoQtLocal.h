@@ -31,11 +31,18 @@
 // into a text that is empty only with soSaveEmpty. Excluded holds object paths left out of saving
 // (with everything below them) and value paths not localized.
 //
-// The buffer of originals, the restore at the original language and the report of a value that
-// could not be written work exactly as in the form localizer (see XoFormLocal.h and
-// XoLocalPass.h). The reading order of the active language mirrors the window
-// (bdRightToLeft and bdRightToLeftNoAlign give Qt::RightToLeft); the original language gives the
-// window the direction it had before the localizer first changed it.
+// The restore at the original language and the report of a value that could not be written work
+// as in the form localizer (see XoFormLocal.h and XoLocalPass.h), with two differences:
+// - Leaving the original language empties the buffer of originals instead of copying every text
+//   of the window into it; a value enters it just before a language first overwrites it. So a
+//   switch reads only what it is about to overwrite, and the original language gives back exactly
+//   what languages changed: a text no language named keeps whatever the program set meanwhile.
+// - A buffered value goes back to the object the last localizing pass found at its path, even if
+//   that object was renamed or moved since; only a path that pass did not meet, or whose object
+//   is gone, is looked up in the window as it is then.
+// The reading order of the active language mirrors the window (bdRightToLeft and
+// bdRightToLeftNoAlign give Qt::RightToLeft); the original language gives the window the direction
+// it had before the localizer first changed it.
 //
 // A window bound while a language is active, or built after its localizer was bound, is localized
 // when it is first shown (and at once when it is registered with a source showing a language).
@@ -48,6 +55,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "suite/XoFormLocal.h"
 #include "gui/XoQtNames.h"
@@ -85,6 +93,9 @@ class TXoQtLocalizer : public TXoNamedLocalizer {
     // Selects the window's section, lets the base clear it when ClearBeforeSave is set, then
     // SaveAs with the section.
     void Save() override;
+    // Leaving the original language for a language (see above): the buffer of originals is
+    // emptied, after the inherited event.
+    void LanguageChanging(int LanguageIndex, bool& AllowChange) override;
     // Back at the original language the window also gets its original direction, then
     // TXoNamedLocalizer restores the buffer and raises the notice.
     void LanguageChanged() override;
@@ -129,17 +140,28 @@ class TXoQtLocalizer : public TXoNamedLocalizer {
 
 private:
     class TShowWatch;
+    class TObjectIndex;
     struct TWriteContext;
 
     bool SaveEmpty() const { return (FSaveOptions & (1u << soSaveEmpty)) != 0; }
+    // FirstOfPath: the first line of its path in the section being localized.
     bool ApplyValue(QObject* Obj, std::string_view PropName, std::string_view Value,
-                    std::string_view Path, TWriteContext& Context);
-    void Restore(const TXoNameSet& PropList);
+                    std::string_view Path, bool FirstOfPath, TWriteContext& Context);
+    void Restore(TStrings* PropList);
     void ApplyDirection(bool Mirrored);
     void WindowShown();
 
     QPointer<QWidget> FWindow;
     TShowWatch* FWatch = nullptr; // a QObject child of the window, or null
+    // The sizes the last passes met, room the next ones make at once.
+    struct TPassMemo {
+        int Lines = 0;      // of the section
+        size_t Objects = 0; // addressable objects of the window
+    };
+    TPassMemo FMemo;
+    // The objects the last localizing pass found by path, while the buffer holds originals: a
+    // restore gives each value back to the object it was taken from.
+    std::shared_ptr<TObjectIndex> FApplied;
     TOwned<TStringList> FPropNames;
     TOwned<TStringList> FOriginals;
     TOwned<TStringList> FExcluded;

@@ -98,6 +98,15 @@ std::string_view LineName(std::string_view line) {
 
 void ForEachSectionValue(TStrings* Lines, const TXoNameSet& Excluded,
                          const std::function<void(std::string_view, std::string_view)>& Apply) {
+    ForEachSectionValue(Lines, Excluded,
+                        [&Apply](std::string_view name, std::string_view value, bool) {
+                            Apply(name, value);
+                        });
+}
+
+void ForEachSectionValue(
+    TStrings* Lines, const TXoNameSet& Excluded,
+    const std::function<void(std::string_view, std::string_view, bool)>& Apply) {
     // Each line is split where it stands, and a name met for the first time takes its own line's
     // value; only a later line of a name already met takes the first one's.
     const int count = Lines->Count();
@@ -127,13 +136,13 @@ void ForEachSectionValue(TStrings* Lines, const TXoNameSet& Excluded,
             first == i ? line.substr(name.size() + 1)
                        : lineAt(first).substr(LineName(lineAt(first)).size() + 1);
         if (!Excluded.Contains(name)) {
-            Apply(name, value);
+            Apply(name, value, first == i);
         }
     }
 }
 
 TXoOriginals::TXoOriginals(TStrings* Lines)
-    : FLines(Lines), FList(dynamic_cast<const TStringList*>(Lines)) {}
+    : FLines(Lines), FList(dynamic_cast<const TStringList*>(Lines)), FFresh(Lines->Count() == 0) {}
 
 bool TXoOriginals::Holds(std::string_view Path) {
     if (FList != nullptr && FNext < FList->Count()) {
@@ -158,13 +167,25 @@ void TXoOriginals::Keep(std::string_view Path, std::string_view Current) {
     if (Path.empty() || Holds(Path)) {
         return;
     }
-    String line(Path);
-    line.append(1, '=').append(GetEncodedString(Current, kXoQuoteChar, kXoEscapeChar));
-    FLines->Add(line);
+    Add(Path, Current);
 }
 
-void BufferOriginal(TStrings* Originals, std::string_view Path, std::string_view Current) {
-    TXoOriginals(Originals).Keep(Path, Current);
+void TXoOriginals::KeepFirst(std::string_view Path, std::string_view Current) {
+    // Anything but this reader's own additions (a handler that changed the buffer) ends the
+    // shortcut: from then on every path is looked up.
+    FFresh = FFresh && FLines->Count() == FAdded;
+    if (!FFresh) {
+        Keep(Path, Current);
+    } else if (!Path.empty()) {
+        Add(Path, Current);
+    }
+}
+
+void TXoOriginals::Add(std::string_view Path, std::string_view Current) {
+    FLine.assign(Path).append(1, '=');
+    FLine += GetEncodedString(Current, kXoQuoteChar, kXoEscapeChar);
+    FLines->Add(FLine);
+    ++FAdded;
 }
 
 void RestoreBuffered(TStrings* Originals,
@@ -191,15 +212,20 @@ void RestoreBuffered(TStrings* Originals,
         Originals->Assign(rest.get());
     };
     size_t i = 0;
+    // One path and one value at a time: the two texts keep their room from line to line.
+    String path;
+    String value;
     try {
         for (; i < lines.size(); ++i) {
             const String& line = lines[i];
             const size_t equals = line.find('=');
-            const String path = equals == String::npos ? String() : line.substr(0, equals);
             const std::string_view encoded = equals == String::npos
                                                  ? std::string_view()
                                                  : std::string_view(line).substr(equals + 1);
-            if (Restore(path, GetDecodedString(encoded, kXoQuoteChar, kXoEscapeChar))) {
+            path.assign(line, 0, equals == String::npos ? 0 : equals);
+            value.clear();
+            AppendDecodedString(value, encoded, kXoQuoteChar, kXoEscapeChar);
+            if (Restore(path, value)) {
                 kept.push_back(line);
             }
         }

@@ -61,6 +61,10 @@ struct TXoWriteFailure {
 // is copied first), so Apply may not change the list; path and value stay valid for the pass.
 void ForEachSectionValue(TStrings* Lines, const TXoNameSet& Excluded,
                          const std::function<void(std::string_view, std::string_view)>& Apply);
+// The same, telling Apply(path, value, first) whether the line is the first of its name.
+void ForEachSectionValue(
+    TStrings* Lines, const TXoNameSet& Excluded,
+    const std::function<void(std::string_view, std::string_view, bool)>& Apply);
 
 // A buffer of originals as one pass fills it. A pass meets the values in the order of its section,
 // and the buffer holds them mostly in the order a walk of the same form learned them: the line
@@ -72,22 +76,28 @@ public:
     // already: called right before a language overwrites a value, so that the original language
     // gives back whatever any language changed, also what the saving walk did not reach.
     void Keep(std::string_view Path, std::string_view Current);
+    // Keep, for the first line of its name in the section of the pass: while the buffer holds
+    // nothing but what this reader added to it, empty at the start, such a path cannot be there
+    // yet and is added without a look-up by name (the buffer's name index is not even built).
+    void KeepFirst(std::string_view Path, std::string_view Current);
 
 private:
     bool Holds(std::string_view Path);
+    void Add(std::string_view Path, std::string_view Current);
 
     TStrings* FLines;
     const TStringList* FList; // FLines when it is a string list, whose lines are read in place
     int FNext = 0;            // the line tried first
+    String FLine;             // the line being added, kept for its room
+    bool FFresh;              // the buffer was empty when the reader was made
+    int FAdded = 0;           // lines this reader added
 };
-
-// TXoOriginals(Originals).Keep(Path, Current), for a single value.
-void BufferOriginal(TStrings* Originals, std::string_view Path, std::string_view Current);
 
 // Writes buffered originals back: Restore(path, decoded value) answers true when the line stays in
 // the buffer (not restored now, or its write failed) and false when it is done. The buffer is read
 // as it is when the call begins and rewritten once at the end, or where Restore raises (the lines
 // restored before are gone, the raising one and those after it stay), so the call is linear.
+// The path and the value handed to Restore are valid for that call only.
 void RestoreBuffered(TStrings* Originals,
                      const std::function<bool(const String&, const String&)>& Restore);
 

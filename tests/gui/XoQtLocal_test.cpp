@@ -323,6 +323,82 @@ TEST_F(XoQtLocalTest, RestoresAValueTheSavingWalkDidNotReach) {
     EXPECT_EQ(w.Texts(), original);
 }
 
+TEST_F(XoQtLocalTest, TheBufferHoldsWhatALanguageOverwroteAndNothingElse) {
+    const auto original = w.Texts();
+    source->SetActiveLanguage(0);
+    TXoLanguageFile file(german);
+    file.WriteString("MainWindow", "centralwidget.titleLabel.text", "Kontakte");
+    // An empty text stays empty, so its original is not needed.
+    file.WriteString("MainWindow", "centralwidget.nameEdit.text", "Suche");
+    source->SetActiveLanguage(-1);
+
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.title->text(), "Kontakte");
+    EXPECT_EQ(w.edit->text(), "");
+    ASSERT_EQ(localizer->Originals()->Count(), 1);
+    EXPECT_EQ(GetDecodedString(localizer->Originals()->Values("centralwidget.titleLabel.text"),
+                               '"', '#'),
+              "Contacts");
+    // The program changes a text no language names; the original language leaves it so.
+    w.ok->setText("&Busy");
+    source->SetActiveLanguage(-1);
+    auto expected = original;
+    expected["ok"] = "&Busy";
+    EXPECT_EQ(w.Texts(), expected);
+    EXPECT_EQ(localizer->Originals()->Count(), 0);
+}
+
+TEST_F(XoQtLocalTest, APathNamedTwiceKeepsItsOriginalOnce) {
+    // Names compare ignoring case: the second line is the first one's path and takes its value.
+    std::ofstream(german, std::ios::binary | std::ios::trunc)
+        << "[MainWindow]\ncentralwidget.titleLabel.text=Kontakte\n"
+           "CENTRALWIDGET.titleLabel.text=Leute\n";
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.title->text(), "Kontakte");
+    EXPECT_EQ(localizer->Originals()->Count(), 1);
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.title->text(), "Contacts");
+}
+
+TEST_F(XoQtLocalTest, OriginalsGoBackToTheObjectsTheLanguageWasWrittenInto) {
+    const auto original = w.Texts();
+    SaveAndTranslate(0, "DE ");
+    source->SetActiveLanguage(0);
+    ASSERT_EQ(w.title->text(), "DE Contacts");
+    ASSERT_EQ(w.pageLabel->text(), "DE Born on");
+    // Renamed while the language is shown, and its old name taken by a new label.
+    w.title->setObjectName("headline");
+    auto* newcomer = TWindow::Named(new QLabel("Newcomer", w.title->parentWidget()), "titleLabel");
+    // Destroyed, and a new label takes its path.
+    QWidget* page = w.pageLabel->parentWidget();
+    delete w.pageLabel;
+    auto* successor = TWindow::Named(new QLabel("DE Born on", page), "bornLabel");
+
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.title->text(), "Contacts");
+    EXPECT_EQ(newcomer->text(), "Newcomer");
+    EXPECT_EQ(successor->text(), "Born on");
+    EXPECT_EQ(w.ok->text(), original.at("ok"));
+    EXPECT_EQ(localizer->Originals()->Count(), 0);
+}
+
+TEST_F(XoQtLocalTest, AHandlerMayUnbindTheWindowWhileItsTextsAreRestored) {
+    const auto original = w.Texts();
+    SaveAndTranslate(0, "DE ");
+    source->SetActiveLanguage(0);
+    bool unbound = false;
+    localizer->OnPropertyLocalized = [&](TObject*, QObject*, const String&, const String&) {
+        if (source->ActiveLanguage() == -1 && !unbound) {
+            unbound = true;
+            localizer->SetWindow(nullptr); // restores what is left, from within the restore
+        }
+    };
+    source->SetActiveLanguage(-1);
+    EXPECT_TRUE(unbound);
+    EXPECT_EQ(localizer->Window(), nullptr);
+    EXPECT_EQ(w.Texts(), original);
+}
+
 TEST_F(XoQtLocalTest, ExcludedObjectsAreNotSavedAndExcludedValuesNotLocalized) {
     TOwned<TStringList> excluded = MakeOwned<TStringList>();
     excluded->Add("centralwidget.detailTabs");       // an object, with what lies below it
