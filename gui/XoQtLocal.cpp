@@ -921,12 +921,10 @@ void TXoQtLocalizer::ApplyDirection(bool Mirrored) {
 
 void TXoQtLocalizer::LanguageChanging(int LanguageIndex, bool& AllowChange) {
     // Not the named localizers' walk that buffers every text of the window: the localizing pass
-    // buffers each value it overwrites, and nothing else needs to come back.
+    // buffers each value it overwrites, and nothing else needs to come back. What the buffer
+    // still holds at the original language (a value whose restore failed or was cut short by a
+    // handler) stays: it is the only copy of that original.
     TXoCustomLocalizer::LanguageChanging(LanguageIndex, AllowChange);
-    const bool atOriginal = Source() == nullptr || Source()->ActiveLanguage() == -1;
-    if (atOriginal && LanguageIndex >= 0) {
-        FOriginals->Clear();
-    }
 }
 
 void TXoQtLocalizer::LanguageChanged() {

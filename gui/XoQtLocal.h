@@ -33,10 +33,10 @@
 //
 // The restore at the original language and the report of a value that could not be written work
 // as in the form localizer (see XoFormLocal.h and XoLocalPass.h), with two differences:
-// - Leaving the original language empties the buffer of originals instead of copying every text
-//   of the window into it; a value enters it just before a language first overwrites it. So a
-//   switch reads only what it is about to overwrite, and the original language gives back exactly
-//   what languages changed: a text no language named keeps whatever the program set meanwhile.
+// - Leaving the original language does not copy every text of the window into the buffer of
+//   originals; a value enters it just before a language first overwrites it. So a switch reads
+//   only what it is about to overwrite, and the original language gives back exactly what
+//   languages changed: a text no language named keeps whatever the program set meanwhile.
 // - A buffered value goes back to the object the last localizing pass found at its path, even if
 //   that object was renamed or moved since; only a path that pass did not meet, or whose object
 //   is gone, is looked up in the window as it is then.
@@ -93,8 +93,8 @@ class TXoQtLocalizer : public TXoNamedLocalizer {
     // Selects the window's section, lets the base clear it when ClearBeforeSave is set, then
     // SaveAs with the section.
     void Save() override;
-    // Leaving the original language for a language (see above): the buffer of originals is
-    // emptied, after the inherited event.
+    // Leaving the original language for a language (see above): the inherited event, without
+    // the walk that would copy every text into the buffer of originals.
     void LanguageChanging(int LanguageIndex, bool& AllowChange) override;
     // Back at the original language the window also gets its original direction, then
     // TXoNamedLocalizer restores the buffer and raises the notice.

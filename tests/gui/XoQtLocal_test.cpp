@@ -348,6 +348,28 @@ TEST_F(XoQtLocalTest, TheBufferHoldsWhatALanguageOverwroteAndNothingElse) {
     EXPECT_EQ(localizer->Originals()->Count(), 0);
 }
 
+// A restore cut short by a handler leaves the originals it did not reach in the buffer: they are
+// the only copies, and a later language and the original language after it give them back.
+TEST_F(XoQtLocalTest, OriginalsARestoreDidNotReachSurviveTheNextLanguage) {
+    const auto original = w.Texts();
+    SaveAndTranslate(0, "DE ");
+    source->SetActiveLanguage(0);
+    bool raise = true;
+    localizer->OnPropertyLocalized = [&](TObject*, QObject* obj, const String& prop,
+                                         const String&) {
+        if (raise && obj == w.title && prop == "text") {
+            throw Exception("stop");
+        }
+    };
+    EXPECT_ANY_THROW(source->SetActiveLanguage(-1));
+    EXPECT_GT(localizer->Originals()->Count(), 0);
+    raise = false;
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.title->text(), "DE Contacts");
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.Texts(), original);
+}
+
 TEST_F(XoQtLocalTest, APathNamedTwiceKeepsItsOriginalOnce) {
     // Names compare ignoring case: the second line is the first one's path and takes its value.
     std::ofstream(german, std::ios::binary | std::ios::trunc)
