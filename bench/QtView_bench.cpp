@@ -178,30 +178,26 @@ private:
     std::vector<QWidget*> FWidgets;
 };
 
-// What a switch of this size costs beyond the headless one, in floors, when both ran before.
-void ExcessInFloors(benchmark::State& state, const std::map<int64_t, double>& ms) {
+// Sets the counter `name` to what a switch of this size (`ms`) costs beyond the headless one, in
+// floors, when the headless switch and the floor of this size ran before in this run.
+void SetExcessInFloors(benchmark::State& state, const char* name,
+                       const std::map<int64_t, double>& ms) {
     const auto headless = HeadlessMs.find(state.range(0));
     const auto floor = FloorMs.find(state.range(0));
     const auto switched = ms.find(state.range(0));
     if (headless != HeadlessMs.end() && floor != FloorMs.end() && switched != ms.end() &&
         floor->second > 0) {
-        state.counters["excess_in_floors"] =
-            (switched->second - headless->second) / floor->second;
+        state.counters[name] = (switched->second - headless->second) / floor->second;
     }
 }
 
-void BM_Switch_IgnoringView(benchmark::State& state) {
+// A measured switch next to the stand-in view TStandInView instead of the Qt view.
+template <class TStandInView>
+void BM_Switch_StandIn(benchmark::State& state) {
     std::map<int64_t, double> ms;
-    TIgnoringView ignoring;
-    SwitchShown(state, ms, &ignoring);
-    ExcessInFloors(state, ms);
-}
-
-void BM_Switch_BareView(benchmark::State& state) {
-    std::map<int64_t, double> ms;
-    TBareView bare;
-    SwitchShown(state, ms, &bare);
-    ExcessInFloors(state, ms);
+    TStandInView view;
+    SwitchShown(state, ms, &view);
+    SetExcessInFloors(state, "excess_in_floors", ms);
 }
 
 // The floor: the same widgets, the same texts (as UTF-8, converted as the view must), set with
@@ -236,20 +232,23 @@ void BM_Floor_QtSetText(benchmark::State& state) {
     PerComponent(state);
     // What the view adds to the headless switch, in floors (the goal is at most 1), when the
     // headless and the view benchmarks of this size ran before in this run.
-    const double floorMs = (CpuMs() - start) / static_cast<double>(state.iterations());
-    FloorMs[state.range(0)] = floorMs;
-    const auto headless = HeadlessMs.find(state.range(0));
-    const auto view = ViewMs.find(state.range(0));
-    if (headless != HeadlessMs.end() && view != ViewMs.end() && floorMs > 0) {
-        state.counters["view_excess_in_floors"] = (view->second - headless->second) / floorMs;
-    }
+    FloorMs[state.range(0)] = (CpuMs() - start) / static_cast<double>(state.iterations());
+    SetExcessInFloors(state, "view_excess_in_floors", ViewMs);
 }
 
 BENCHMARK(BM_Switch_Headless)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Switch_QtView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_QtSetText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Switch_IgnoringView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Switch_BareView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Switch_StandIn, TIgnoringView)
+    ->Name("BM_Switch_IgnoringView")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Switch_StandIn, TBareView)
+    ->Name("BM_Switch_BareView")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
