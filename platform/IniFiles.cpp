@@ -287,15 +287,16 @@ bool TMemIniFile::IndexEntry(std::uint32_t s, std::uint32_t line, std::uint64_t 
 }
 
 void TMemIniFile::PlaceSection(std::uint32_t s, size_t count) const {
+    TSection& section = FSections[s];
+    FAbandoned += section.Capacity;
+    section.Capacity = 0; // not indexed until placed below, so a rebuild leaves it out
     if (FAbandoned > 4096 && FAbandoned * 2 > FEntries.size()) {
-        RebuildEntries(); // places s too when it was indexed; placed again below
+        RebuildEntries();
     }
     if (FEntries.capacity() == 0) {
         // Room for a stretch for every section as read: reading them all moves nothing.
         FEntries.reserve(CapacityFor(FLines.size()) + 8 * FSections.size());
     }
-    TSection& section = FSections[s];
-    FAbandoned += section.Capacity;
     const std::uint32_t capacity = CapacityFor(count);
     if (FEntries.size() + capacity > 0xFFFFFFFFull - 1) {
         TooLarge();
