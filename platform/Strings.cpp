@@ -313,6 +313,7 @@ const String& TStringList::LineRef(int index) const {
 void TStringList::SetCapacity(int capacity) {
     if (capacity > 0) {
         FItems.reserve(static_cast<size_t>(capacity));
+        FNameRoom = std::max(FNameRoom, static_cast<size_t>(capacity));
     }
 }
 
@@ -457,7 +458,7 @@ int TStringList::IndexOfName(std::string_view name) const {
 }
 
 void TStringList::BuildNameIndex() const {
-    FNameIndex.Clear(FItems.size());
+    FNameIndex.Clear(std::max(FItems.size(), FNameRoom));
     for (size_t i = 0; i < FItems.size(); ++i) {
         std::string_view name;
         if (NameOf(FItems[i].Text, name)) {

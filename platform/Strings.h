@@ -107,7 +107,10 @@ class TStringList : public TStrings {
     // Line `index` without a copy, valid until the list changes; EListError as Get.
     const String& LineRef(int index) const;
     // Makes room for `capacity` lines, so that filling the list up to that many does not move
-    // the lines held; changes nothing else (a smaller number does nothing).
+    // the lines held, nor grow its name index when it is looked up by name while it fills;
+    // changes nothing else (a smaller number does nothing). The room stays when the list is
+    // cleared: a list filled again and again to about the same length allocates once. Each
+    // build of the name index then costs time in proportion to the room, not only to the lines.
     void SetCapacity(int capacity);
     void Put(int index, const String& text) override;
     TObject* GetObject(int index) const override;
@@ -182,6 +185,7 @@ private:
     // the lines down costs); filling it by Add costs no index at all.
     mutable TFoldedIndex<int> FNameIndex;
     mutable bool FNameIndexValid = false;
+    size_t FNameRoom = 0; // the names the index is built for at least (SetCapacity)
 };
 
 } // namespace xo

@@ -150,8 +150,10 @@ private:
 //   or root the list is forgotten. A pass finds each component at its place in the list instead
 //   of searching the owner.
 // - Lines: the size of the last section, room the next one is loaded into.
+// - Saved: the lines the last saving walk left in the buffer, room the next walk fills.
 struct TXoFormLocalizer::TPassMemo {
     int Lines = 0;
+    int Saved = 0;
     struct TKnown {
         String Prefix;
         TComponent* Found; // null when the prefix named no component then
@@ -367,7 +369,11 @@ void TXoFormLocalizer::SaveToBuffer(TStrings* PropList) {
 void TXoFormLocalizer::SaveAllToBuffer() {
     if (Owner() != nullptr) {
         FOriginals->Clear();
+        // The walk looks each path up in the buffer before adding it: its name index is made
+        // once for as many lines as the last walk left, rather than regrown while it fills.
+        FOriginals->SetCapacity(FPassMemo->Saved);
         SaveToBuffer(FPropNames.get());
+        FPassMemo->Saved = FOriginals->Count();
     }
 }
 

@@ -245,6 +245,13 @@ TEST(StringListValues, NameLookUpStaysRightThroughAnyEdits) {
                 list.SetSorted(!list.Sorted());
             }
             break;
+        case 8:
+            // Room for fewer or more lines than the list holds: the name index is then built
+            // for the room, and grows past it.
+            if (random() % 40 == 0) {
+                list.SetCapacity(static_cast<int>(random() % 64));
+            }
+            break;
         default:
             list.Add(line);
             break;
