@@ -124,7 +124,9 @@ void TStrings::SetValues(std::string_view name, const String& value) {
         }
         return;
     }
-    String line = String(name) + "=" + value;
+    String line;
+    line.reserve(name.size() + 1 + value.size());
+    line.append(name).append(1, '=').append(value);
     if (index >= 0) {
         Put(index, line);
     } else {

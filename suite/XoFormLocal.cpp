@@ -1,5 +1,6 @@
 #include "suite/XoFormLocal.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -81,6 +82,12 @@ bool WriteListValue(TObject* held, const String& value) {
         return false;
     }
     return true;
+}
+
+// True when text is empty or holds only blanks (codes 0 to 32): what Trim makes empty.
+bool OnlyBlanks(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
 // Position of the first "." or "[" in text, npos when neither occurs.
@@ -466,19 +473,21 @@ void TXoFormLocalizer::DoSaveObject(TPersistent* Obj, const String& Prefix,
             }
         }
 
-        String V = ReadValue(O, P, Prefix, Context);
+        // The full name of the property read last, which a component's value is saved under.
+        String fullName;
+        String V = ReadValue(O, P, Prefix, fullName, Context);
         if (V.empty() && P != N && HasSaveOption(soIgnoreDependencyIfEmpty)) {
             O = Obj;
             P = N;
-            V = ReadValue(O, P, Prefix, Context);
+            V = ReadValue(O, P, Prefix, fullName, Context);
         }
-        if (Trim(V).empty() &&
+        if (OnlyBlanks(V) &&
             (!HasSaveOption(soSaveEmpty) || GetPropInfo(*O, P) == nullptr)) {
             continue;
         }
 
-        const String path =
-            Prefix.empty() ? GetFullPropName(O, Owner(), P) : Prefix + "." + P;
+        // Past the test above, O publishes P, so ReadValue named it.
+        const String path = Prefix.empty() ? std::move(fullName) : Prefix + "." + P;
         if (path.empty()) {
             continue;
         }
@@ -507,9 +516,14 @@ void TXoFormLocalizer::DoSaveObject(TPersistent* Obj, const String& Prefix,
 }
 
 String TXoFormLocalizer::ReadValue(TPersistent* O, const String& P, const String& Prefix,
-                                   TSaveContext& Context) {
+                                   String& FullName, TSaveContext& Context) {
+    FullName.clear();
     const TPropInfo* prop = GetPropInfo(*O, P);
-    if (prop == nullptr || GetFullPropName(O, Owner(), P).empty()) {
+    if (prop == nullptr) {
+        return String();
+    }
+    FullName = GetFullPropName(O, Owner(), P);
+    if (FullName.empty()) {
         return String();
     }
     if (IsStringKind(prop->Kind)) {

@@ -221,7 +221,9 @@ private:
 
     void DoInternalSave(TComponent* Component, TComponent* Root, TSaveContext& Context);
     void DoSaveObject(TPersistent* Obj, const String& Prefix, TSaveContext& Context);
-    String ReadValue(TPersistent* O, const String& P, const String& Prefix,
+    // The value of O's property P to save; FullName receives P's full name when O publishes P
+    // (empty otherwise, or when O cannot be addressed from the form).
+    String ReadValue(TPersistent* O, const String& P, const String& Prefix, String& FullName,
                      TSaveContext& Context);
     TPersistent* ResolvePath(String& Name, const TNameSet& PropNameSet);
     // The same over a view: Rest starts as the path and ends as what is left of it.
