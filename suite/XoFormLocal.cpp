@@ -157,9 +157,15 @@ private:
 //   or root the list is forgotten. A pass finds each component at its place in the list instead
 //   of searching the owner.
 // - Lines: the size of the last section, room the next one is loaded into.
+// - Section: the list a pass loads its section into, emptied when the pass ends but keeping its
+//   room, so that a steady switch neither allocates nor frees a table the size of the section.
+//   A pass started while another one reads it (from one of its handlers) loads into a list of
+//   its own.
 // - Saved: the lines the last saving walk left in the buffer, room the next walk fills.
 struct TXoFormLocalizer::TPassMemo {
     int Lines = 0;
+    TStringList Section;
+    bool SectionInUse = false;
     int Saved = 0;
     struct TKnown {
         String Prefix;
@@ -168,6 +174,38 @@ struct TXoFormLocalizer::TPassMemo {
     std::vector<TKnown> Known;
     std::uint64_t Epoch = 0;
     TComponent* Root = nullptr;
+};
+
+// The list one pass loads its section into: the memo's own while no other pass reads it. Empty
+// again when the pass lets go of it, whether it ends or raises.
+class TXoFormLocalizer::TSectionLines {
+public:
+    explicit TSectionLines(TPassMemo& memo) : FMemo(memo), FShared(!memo.SectionInUse) {
+        if (FShared) {
+            FMemo.SectionInUse = true;
+        } else {
+            FOwn = MakeOwned<TStringList>();
+        }
+    }
+    ~TSectionLines() { Release(); }
+    TSectionLines(const TSectionLines&) = delete;
+    TSectionLines& operator=(const TSectionLines&) = delete;
+
+    TStringList* Lines() { return FShared ? &FMemo.Section : FOwn.get(); }
+
+    void Release() {
+        if (FShared) {
+            FMemo.Section.Clear();
+            FMemo.SectionInUse = false;
+            FShared = false;
+        }
+        FOwn.reset();
+    }
+
+private:
+    TPassMemo& FMemo;
+    bool FShared; // holds the memo's list
+    TOwned<TStringList> FOwn;
 };
 
 // Resolves the paths of one pass whose objects are owned components, one inside the other
@@ -572,10 +610,11 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     const TFontCharset charSet = source->ActiveSettings()->FontCharSet();
     ApplySettings(Owner(), charSet, mode);
 
-    TOwned<TStringList> lines = MakeOwned<TStringList>();
+    TSectionLines section(*FPassMemo);
+    TStringList* lines = section.Lines();
     lines->SetCapacity(FPassMemo->Lines);
     source->SetFormSection(Section);
-    source->LoadStrings(lines.get());
+    source->LoadStrings(lines);
     FPassMemo->Lines = lines->Count();
     // A first language fills the empty buffer with up to a line per value of the section.
     if (FOriginals->Count() == 0) {
@@ -586,7 +625,7 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     TWriteContext context(propNames, FOriginals.get());
     TComponentPaths components(*FPassMemo, Owner());
 
-    ForEachSectionValue(lines.get(), excluded,
+    ForEachSectionValue(lines, excluded,
                         [&](std::string_view name, std::string_view value) {
                             std::string_view propName = name;
                             TPersistent* object = components.Resolve(propName);
@@ -595,7 +634,7 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
                             }
                             ApplyValue(object, propName, value, name, context);
                         });
-    lines.reset();
+    section.Release();
     context.RaiseIfFailed();
 }
 

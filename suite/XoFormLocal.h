@@ -216,6 +216,7 @@ private:
     using TNameSet = TXoNameSet;
     struct TSaveContext;
     struct TPassMemo;
+    class TSectionLines;
     class TComponentPaths;
     struct TWriteContext;
 

@@ -1049,6 +1049,33 @@ TEST_F(Localizing, LocalizingEventsMayRefuseOrChange) {
     EXPECT_EQ(localized, (std::vector<String>{"Caption=Haupt!"}));
 }
 
+TEST_F(Localizing, APassFromAHandlerOrCutShortLeavesEveryPassItsOwnSection) {
+    // A pass started from a handler of a running pass: both apply every line.
+    int localized = 0;
+    L->OnPropertyLocalized = [&](TObject*, TPersistent*, const String&, const String&) {
+        if (localized++ == 0) {
+            L->Localize();
+        }
+    };
+    EXPECT_EQ(Apply({"Caption=Haupt", "Button1.Caption=Gut", "Button1.Hint=Bestaetigen"}),
+              "Haupt|Gut|Bestaetigen||memo|One,Two,Three|Name,Size,Date|Ready,Line 1|NAME,SIZE|"
+              "Root,Child");
+    EXPECT_EQ(localized, 6);
+
+    // A handler that raises cuts a pass short; the next pass reads its own section alone.
+    L->OnPropertyLocalized = nullptr;
+    L->OnPropertyLocalizing = [](TObject*, TPersistent*, const String&, String&, bool&) {
+        throw Exception("refused");
+    };
+    Store.Set("A", "Form1", {"Caption=Erst", "Button1.Caption=Eins"});
+    EXPECT_THROW(L->Localize(), Exception);
+    L->OnPropertyLocalizing = nullptr;
+    Store.Set("A", "Form1", {"Caption=Zweit"});
+    L->Localize();
+    EXPECT_EQ(Form->Caption(), "Zweit");
+    EXPECT_EQ(Find<TButton>(Form, "Button1")->Caption(), "Gut");
+}
+
 TEST_F(Localizing, GetObjectLeavesThePropertyName) {
     struct Case {
         const char* path;
