@@ -109,6 +109,11 @@ class TStringList : public TStrings {
     // Makes room for `capacity` lines, so that filling the list up to that many does not move
     // the lines held; changes nothing else (a smaller number does nothing).
     void SetCapacity(int capacity);
+    // Hands every line (with its object) to `target` without copying one, and leaves this list
+    // empty: one change of each list. `target` must be another list, empty and not sorted
+    // (EListError "Operation not allowed on sorted list" for a sorted one, "List is not empty"
+    // otherwise).
+    void MoveLinesTo(TStringList& target);
     void Put(int index, const String& text) override;
     TObject* GetObject(int index) const override;
     void PutObject(int index, TObject* object) override;
