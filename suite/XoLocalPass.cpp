@@ -183,7 +183,7 @@ void TXoOriginals::KeepFirst(std::string_view Path, std::string_view Current) {
 
 void TXoOriginals::Add(std::string_view Path, std::string_view Current) {
     FLine.assign(Path).append(1, '=');
-    FLine += GetEncodedString(Current, kXoQuoteChar, kXoEscapeChar);
+    AppendEncodedString(FLine, Current, kXoQuoteChar, kXoEscapeChar);
     FLines->Add(FLine);
     ++FAdded;
 }
