@@ -43,7 +43,10 @@ public:
         setObjectName("BenchWindow");
         resize(800, 600);
         FLabels.reserve(static_cast<size_t>(n));
+        FSources.reserve(2 * static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
+            FSources.push_back(TextOf(i).toUtf8());
+            FSources.push_back(TipOf(i).toUtf8());
             auto* label = new QLabel(this);
             label->setObjectName(QStringLiteral("label%1").arg(i));
             label->setGeometry((i % 10) * 80, (i / 10) % 30 * 20, 75, 20);
@@ -54,13 +57,13 @@ public:
         QApplication::processEvents();
     }
 
+    // What uic generates, one source literal per text (made once, as a literal would be).
     void RetranslateUi() {
         for (size_t i = 0; i < FLabels.size(); ++i) {
-            const int n = static_cast<int>(i);
-            FLabels[i]->setText(QCoreApplication::translate(
-                "BenchWindow", QStringLiteral("Label text %1").arg(n).toUtf8().constData()));
+            FLabels[i]->setText(
+                QCoreApplication::translate("BenchWindow", FSources[2 * i].constData(), nullptr));
             FLabels[i]->setToolTip(QCoreApplication::translate(
-                "BenchWindow", QStringLiteral("Tool tip of label %1").arg(n).toUtf8().constData()));
+                "BenchWindow", FSources[2 * i + 1].constData(), nullptr));
         }
     }
 
@@ -76,6 +79,7 @@ protected:
 
 private:
     std::vector<QLabel*> FLabels;
+    std::vector<QByteArray> FSources; // the text and the tool tip of each label, in UTF-8
     bool FRetranslates;
 };
 

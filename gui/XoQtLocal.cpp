@@ -1,9 +1,14 @@
 #include "gui/XoQtLocal.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMetaProperty>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -12,6 +17,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -220,11 +226,55 @@ void WriteList(QObject* obj, TListKind kind, const QStringList& items) {
 
 // --- one value of one object -------------------------------------------------------------------
 
+// The texts most windows are made of, read and written by their own accessors instead of through
+// QMetaProperty: the property's READ and WRITE functions, minus the QVariant and the meta-call
+// that reach them. Used only when the property an object has under that name is the one the
+// class below declares, so a class that declares its own goes through its own.
+struct TDirectText {
+    const QMetaObject* Class;
+    const char* Name;
+    QString (*Read)(const QObject*);
+    void (*Write)(QObject*, const QString&);
+};
+
+template <class T, QString (T::*Get)() const, void (T::*Set)(const QString&)>
+constexpr TDirectText Direct(const char* name) {
+    return TDirectText{&T::staticMetaObject, name,
+                       [](const QObject* obj) { return (static_cast<const T*>(obj)->*Get)(); },
+                       [](QObject* obj, const QString& v) { (static_cast<T*>(obj)->*Set)(v); }};
+}
+
+const TDirectText kDirectTexts[] = {
+    Direct<QLabel, &QLabel::text, &QLabel::setText>("text"),
+    Direct<QAbstractButton, &QAbstractButton::text, &QAbstractButton::setText>("text"),
+    Direct<QWidget, &QWidget::toolTip, &QWidget::setToolTip>("toolTip"),
+    Direct<QWidget, &QWidget::statusTip, &QWidget::setStatusTip>("statusTip"),
+    Direct<QWidget, &QWidget::whatsThis, &QWidget::setWhatsThis>("whatsThis"),
+    Direct<QWidget, &QWidget::windowTitle, &QWidget::setWindowTitle>("windowTitle"),
+    Direct<QAction, &QAction::text, &QAction::setText>("text"),
+    Direct<QAction, &QAction::toolTip, &QAction::setToolTip>("toolTip"),
+    Direct<QGroupBox, &QGroupBox::title, &QGroupBox::setTitle>("title"),
+    Direct<QMenu, &QMenu::title, &QMenu::setTitle>("title"),
+    Direct<QLineEdit, &QLineEdit::placeholderText, &QLineEdit::setPlaceholderText>(
+        "placeholderText"),
+};
+
+const TDirectText* FindDirectText(const QMetaProperty& property) {
+    for (const TDirectText& direct : kDirectTexts) {
+        if (property.enclosingMetaObject() == direct.Class &&
+            std::strcmp(property.name(), direct.Name) == 0) {
+            return &direct;
+        }
+    }
+    return nullptr;
+}
+
 // How one property name reaches the objects of one class: a list outside properties, or a
-// QMetaProperty (its index looked up once).
+// QMetaProperty (its index looked up once), through its accessors when they are known.
 struct TAccess {
     TListKind List = TListKind::None;
     QMetaProperty Property;
+    const TDirectText* Direct = nullptr;
     bool StringList = false;
     // The toolTip of an action, which Qt derives from the text when the action has none.
     bool ActionToolTip = false;
@@ -251,6 +301,7 @@ bool FindAccess(QObject* obj, std::string_view prop, TAccess& access) {
         return false;
     }
     access.StringList = type == QMetaType::QStringList;
+    access.Direct = access.StringList ? nullptr : FindDirectText(access.Property);
     access.ActionToolTip = prop == "toolTip" && meta->inherits(&QAction::staticMetaObject);
     return true;
 }
@@ -324,7 +375,8 @@ private:
 // The text of a plain property, empty for the tool tip Qt derives for an action: that is no text
 // to translate.
 QString ReadText(QObject* obj, const TAccess& access) {
-    QString text = access.Property.read(obj).toString();
+    QString text = access.Direct != nullptr ? access.Direct->Read(obj)
+                                            : access.Property.read(obj).toString();
     if (access.ActionToolTip && !text.isEmpty()) {
         const auto* action = static_cast<const QAction*>(obj);
         if (text == ToQ(XoQtStrippedActionText(FromQ(action->text())))) {
@@ -351,6 +403,10 @@ String ReadValue(QObject* obj, const TAccess& access) {
 bool WriteAccess(QObject* obj, const TAccess& access, std::string_view value, String& reason) {
     if (access.List != TListKind::None) {
         WriteList(obj, access.List, SplitComma(value));
+        return true;
+    }
+    if (access.Direct != nullptr) {
+        access.Direct->Write(obj, ToQ(value));
         return true;
     }
     const QVariant v = access.StringList ? QVariant(SplitComma(value)) : QVariant(ToQ(value));

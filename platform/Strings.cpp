@@ -319,6 +319,23 @@ void TStringList::SetCapacity(int capacity) {
     }
 }
 
+void TStringList::MoveLinesTo(TStringList& target) {
+    target.CheckNotSorted();
+    if (&target == this || target.Count() != 0) {
+        throw EListError("List is not empty");
+    }
+    if (FItems.empty()) {
+        return;
+    }
+    target.BeginChange();
+    BeginChange();
+    FItems.swap(target.FItems);
+    InvalidateNameIndex();
+    target.InvalidateNameIndex();
+    EndChange();
+    target.EndChange();
+}
+
 void TStringList::Put(int index, const String& text) {
     CheckNotSorted();
     CheckIndex(index);

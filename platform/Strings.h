@@ -112,6 +112,11 @@ class TStringList : public TStrings {
     // cleared: a list filled again and again to about the same length allocates once. Each
     // build of the name index then costs time in proportion to the room, not only to the lines.
     void SetCapacity(int capacity);
+    // Hands every line (with its object) to `target` without copying one, and leaves this list
+    // empty: one change of each list. `target` must be another list, empty and not sorted
+    // (EListError "Operation not allowed on sorted list" for a sorted one, "List is not empty"
+    // otherwise).
+    void MoveLinesTo(TStringList& target);
     void Put(int index, const String& text) override;
     TObject* GetObject(int index) const override;
     void PutObject(int index, TObject* object) override;

@@ -195,9 +195,9 @@ class TXoFormLocalizer : public TXoNamedLocalizer {
     // also those whose object no longer resolves; other lines stay, in order. A buffered value is
     // written whatever the property holds and whatever it is, empty included, so a text that a
     // language emptied comes back. A value that cannot be written keeps its line and its text, the
-    // others are restored, then EXoPropertyWriteError names the first. The buffer is read as it was
-    // when the call began and rewritten once at the end (or where another error interrupts), so
-    // the call is linear in its length.
+    // others are restored, then EXoPropertyWriteError names the first. The buffer's lines are taken
+    // out when the call begins (the buffer is empty while values are written) and what stays is put
+    // back once at the end (or where another error interrupts), so the call is linear in its length.
     void LoadFromBuffer(TStrings* PropList) override;
     // LoadFromBuffer(PropNames).
     void LoadAllFromBuffer() override;

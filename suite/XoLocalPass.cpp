@@ -183,57 +183,58 @@ void TXoOriginals::KeepFirst(std::string_view Path, std::string_view Current) {
 
 void TXoOriginals::Add(std::string_view Path, std::string_view Current) {
     FLine.assign(Path).append(1, '=');
-    FLine += GetEncodedString(Current, kXoQuoteChar, kXoEscapeChar);
+    AppendEncodedString(FLine, Current, kXoQuoteChar, kXoEscapeChar);
     FLines->Add(FLine);
     ++FAdded;
 }
 
-void RestoreBuffered(TStrings* Originals,
+void RestoreBuffered(TStringList* Originals,
                      const std::function<bool(const String&, const String&)>& Restore) {
-    // Deleting restored lines one by one would move the rest of the list each time; the lines
-    // that stay are collected instead and put back once, in their order.
-    const int count = Originals->Count();
-    std::vector<String> lines;
-    lines.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        lines.push_back(Originals->Get(i));
-    }
-    std::vector<String> kept;
-    auto putBack = [&](size_t from) {
+    // The lines are taken out of the buffer and read where they stand; the few that stay are put
+    // back once at the end, in their order (deleting restored lines one by one would move the
+    // rest of the list each time).
+    TOwned<TStringList> taken = MakeOwned<TStringList>();
+    Originals->MoveLinesTo(*taken);
+    const int count = taken->Count();
+    std::vector<int> kept;
+    auto putBack = [&](int from) {
+        if (kept.empty() && from == count) {
+            Originals->Clear();
+            return;
+        }
         TOwned<TStringList> rest = MakeOwned<TStringList>();
         rest->BeginUpdate();
-        for (const String& line : kept) {
-            rest->Add(line);
+        for (int k : kept) {
+            rest->Add(taken->LineRef(k));
         }
-        for (size_t i = from; i < lines.size(); ++i) {
-            rest->Add(lines[i]);
+        for (int k = from; k < count; ++k) {
+            rest->Add(taken->LineRef(k));
         }
         rest->EndUpdate();
         Originals->Assign(rest.get());
     };
-    size_t i = 0;
+    int i = 0;
     // One path and one value at a time: the two texts keep their room from line to line.
     String path;
     String value;
     try {
-        for (; i < lines.size(); ++i) {
-            const String& line = lines[i];
+        for (; i < count; ++i) {
+            const std::string_view line = taken->LineRef(i);
             const size_t equals = line.find('=');
-            const std::string_view encoded = equals == String::npos
-                                                 ? std::string_view()
-                                                 : std::string_view(line).substr(equals + 1);
-            path.assign(line, 0, equals == String::npos ? 0 : equals);
+            const std::string_view encoded =
+                equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
+            path.assign(line.substr(0, equals == std::string_view::npos ? 0 : equals));
             value.clear();
             AppendDecodedString(value, encoded, kXoQuoteChar, kXoEscapeChar);
             if (Restore(path, value)) {
-                kept.push_back(line);
+                kept.push_back(i);
             }
         }
     } catch (...) {
         putBack(i);
         throw;
     }
-    putBack(lines.size());
+    putBack(count);
 }
 
 } // namespace xo

@@ -94,11 +94,14 @@ private:
 };
 
 // Writes buffered originals back: Restore(path, decoded value) answers true when the line stays in
-// the buffer (not restored now, or its write failed) and false when it is done. The buffer is read
-// as it is when the call begins and rewritten once at the end, or where Restore raises (the lines
-// restored before are gone, the raising one and those after it stay), so the call is linear.
-// The path and the value handed to Restore are valid for that call only.
-void RestoreBuffered(TStrings* Originals,
+// the buffer (not restored now, or its write failed) and false when it is done. The lines are
+// taken out of the buffer when the call begins, so the buffer is empty while Restore runs, and
+// what stays is put back once at the end, or where Restore raises (the lines restored before are
+// gone, the raising one and those after it stay); what Restore added to the buffer meanwhile is
+// dropped.
+// The call is linear and copies no line that is restored. The path and the value handed to
+// Restore are valid for that call only.
+void RestoreBuffered(TStringList* Originals,
                      const std::function<bool(const String&, const String&)>& Restore);
 
 } // namespace xo

@@ -138,7 +138,12 @@ void ReadEscapeRun(std::string_view run, char escapeChar, String& out) {
 // stretches whole.
 String GetEncodedString(std::string_view value, char quoteChar, char escapeChar) {
     String result;
-    result.reserve(value.size() + 2);
+    AppendEncodedString(result, value, quoteChar, escapeChar);
+    return result;
+}
+
+void AppendEncodedString(String& result, std::string_view value, char quoteChar, char escapeChar) {
+    result.reserve(result.size() + value.size() + 2);
     TEncoder encoder(result, quoteChar, escapeChar);
     encoder.Put(quoteChar);
     size_t start = 0; // first character not yet written
@@ -155,7 +160,6 @@ String GetEncodedString(std::string_view value, char quoteChar, char escapeChar)
     }
     encoder.PutPrintable(value.substr(start));
     encoder.Put(quoteChar);
-    return result;
 }
 
 String GetDecodedString(std::string_view value, char quoteChar, char escapeChar) {

@@ -35,6 +35,8 @@ XO_DECLARE_EXCEPTION(EXoLocalError, Exception);
 
 // The encoded form of value.
 String GetEncodedString(std::string_view value, char quoteChar, char escapeChar);
+// Appends GetEncodedString(value, quoteChar, escapeChar) to `result`.
+void AppendEncodedString(String& result, std::string_view value, char quoteChar, char escapeChar);
 
 // The value an encoded text stands for. A text of fewer than two characters, or one that does not
 // begin with quoteChar, is returned unchanged (a translator may write a plain value). Otherwise the

@@ -41,6 +41,25 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 
 namespace xo {
+
+// A label that declares a text property of its own under the name QLabel uses: it keeps what was
+// said and shows it in capitals.
+class TShoutingLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ said WRITE say)
+
+public:
+    using QLabel::QLabel;
+    QString said() const { return FSaid; }
+    void say(const QString& text) {
+        FSaid = text;
+        setText(text.toUpper());
+    }
+
+private:
+    QString FSaid;
+};
+
 namespace {
 
 // A main window as Designer builds one: named objects in layouts, a tab widget and a tool box with
@@ -530,6 +549,20 @@ TEST_F(XoQtLocalTest, AWindowBuiltAfterTheSwitchIsLocalizedWhenShown) {
     source->SetActiveLanguage(0);
 }
 
+// Qt's common texts are read and written through their own accessors, but a class that declares
+// the property again is reached through its declaration, as QMetaProperty reaches it.
+TEST_F(XoQtLocalTest, AClassDeclaringItsOwnTextPropertyIsWrittenThroughIt) {
+    auto* shout = TWindow::Named(new TShoutingLabel(w.title->parentWidget()), "shoutLabel");
+    shout->say("Hello");
+    SaveAndTranslate(0, "DE ");
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(shout->said(), "DE Hello");
+    EXPECT_EQ(shout->QLabel::text(), "DE HELLO");
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(shout->said(), "Hello");
+    EXPECT_EQ(shout->QLabel::text(), "HELLO");
+}
+
 TEST_F(XoQtLocalTest, PropNamesDecideWhatIsHandled) {
     SaveAndTranslate(0, "DE ");
     source->SetActiveLanguage(0);
@@ -558,3 +591,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "XoQtLocal_test.moc"

@@ -126,6 +126,44 @@ TEST(StringListLines, AssignAndAddStringsCopyLinesAndObjects) {
     EXPECT_THROW(copy.Assign(nullptr), EConvertError);
 }
 
+// Moving hands the lines over as they are; each list's name look-up follows its new lines, and
+// a target that could not simply take them is refused with both lists left alone.
+TEST(StringListLines, MoveLinesToHandsLinesAndObjectsOver) {
+    Tokens t;
+    TStringList from;
+    from.AddObject("a=1", t[0]);
+    from.AddObject("b=2", t[1]);
+    EXPECT_EQ(from.IndexOfName("B"), 1); // builds the name index that must not survive the move
+    TStringList to;
+    int changes = 0;
+    to.OnChange = [&](TObject*) { ++changes; };
+    from.OnChange = [&](TObject*) { ++changes; };
+    from.MoveLinesTo(to);
+    EXPECT_EQ(LinesOf(to), (Lines{"a=1", "b=2"}));
+    EXPECT_EQ(to.Objects(1), t[1]);
+    EXPECT_EQ(to.IndexOfName("B"), 1);
+    EXPECT_EQ(from.Count(), 0);
+    EXPECT_EQ(from.IndexOfName("b"), -1);
+    EXPECT_EQ(changes, 2);
+
+    from.Add("c");
+    for (bool sorted : {false, true}) {
+        TStringList target;
+        target.Add("x");
+        target.SetSorted(sorted);
+        try {
+            from.MoveLinesTo(target);
+            ADD_FAILURE() << sorted;
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.Message(), sorted ? "Operation not allowed on sorted list"
+                                          : "List is not empty");
+        }
+        EXPECT_EQ(LinesOf(target), (Lines{"x"}));
+    }
+    EXPECT_THROW(from.MoveLinesTo(from), EListError);
+    EXPECT_EQ(LinesOf(from), (Lines{"c"}));
+}
+
 // --- Name=Value lines ----------------------------------------------------------------------------
 
 TEST(StringListValues, ReadTakesTheFirstLineWhoseNameMatchesIgnoringCase) {

@@ -51,6 +51,13 @@ TEST(ValueEncoding, ExamplesEncodeAndDecodeBothWays) {
     for (const auto& c : kEncodingExamples) {
         EXPECT_EQ(Encode(c.Value), c.Encoded) << "value " << testing::PrintToString(c.Value);
         EXPECT_EQ(Decode(c.Encoded), c.Value) << "text " << c.Encoded;
+        // Appended after what a line already holds, as a buffer line is made.
+        String line = "Name=";
+        AppendEncodedString(line, c.Value, Q, E);
+        EXPECT_EQ(line, "Name=" + c.Encoded);
+        line = "Name=";
+        AppendDecodedString(line, c.Encoded, Q, E);
+        EXPECT_EQ(line, "Name=" + c.Value);
     }
 }
 
