@@ -149,13 +149,14 @@ private:
     std::vector<TKnownProperty> FKnown;
 };
 
-// What a localizing pass leaves for the next one. The sections of a form's languages list the
-// same paths in the same order, so:
-// - Known: the components that the paths of the last passes named, by prefix, in the order the
-//   passes met them ("Button1" for Button1.Caption and Button1.Hint, "Frame1.Button1" ...). Each
-//   is what searching the prefix from Root answered while NamingEpoch was Epoch; at another epoch
-//   or root the list is forgotten. A pass finds each component at its place in the list instead
-//   of searching the owner.
+// What a pass leaves for the next one.
+// - Localized and Restored: the components that the paths of the last passes of each kind
+//   (localizing a section, restoring the buffer) named, by prefix, in the order the passes met
+//   them ("Button1" for Button1.Caption and Button1.Hint, "Frame1.Button1" ...). The sections of a
+//   form's languages list the same paths in the same order, and the buffer lists them in the order
+//   of the saving walk every time. Each entry is what searching the prefix from Root answered
+//   while NamingEpoch was Epoch; at another epoch or root the list is forgotten. A pass finds each
+//   component at its place in the list instead of searching the owner.
 // - Lines: the size of the last section, room the next one is loaded into.
 // - Section: the list a pass loads its section into, emptied when the pass ends but keeping its
 //   room, so that a steady switch neither allocates nor frees a table the size of the section.
@@ -163,17 +164,21 @@ private:
 //   its own.
 // - Saved: the lines the last saving walk left in the buffer, room the next walk fills.
 struct TXoFormLocalizer::TPassMemo {
+    struct TComponents {
+        struct TKnown {
+            String Prefix;
+            TComponent* Found; // null when the prefix named no component then
+        };
+        std::vector<TKnown> Known;
+        std::uint64_t Epoch = 0;
+        TComponent* Root = nullptr;
+    };
+    TComponents Localized;
+    TComponents Restored;
     int Lines = 0;
     TStringList Section;
     bool SectionInUse = false;
     int Saved = 0;
-    struct TKnown {
-        String Prefix;
-        TComponent* Found; // null when the prefix named no component then
-    };
-    std::vector<TKnown> Known;
-    std::uint64_t Epoch = 0;
-    TComponent* Root = nullptr;
 };
 
 // The list one pass loads its section into: the memo's own while no other pass reads it. Empty
@@ -212,7 +217,7 @@ private:
 // ("Button1.Caption", "Frame1.Button1.Caption"), through the memo of the localizer.
 class TXoFormLocalizer::TComponentPaths {
 public:
-    using TMemo = TPassMemo;
+    using TMemo = TPassMemo::TComponents;
 
     TComponentPaths(TMemo& memo, TComponent* root) : FMemo(memo), FRoot(root) {}
 
@@ -623,7 +628,7 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     const TNameSet excluded(FExcluded.get());
     const TNameSet propNames(FPropNames.get());
     TWriteContext context(propNames, FOriginals.get());
-    TComponentPaths components(*FPassMemo, Owner());
+    TComponentPaths components(FPassMemo->Localized, Owner());
 
     ForEachSectionValue(lines, excluded,
                         [&](std::string_view name, std::string_view value) {
@@ -778,9 +783,13 @@ void TXoFormLocalizer::LoadAllFromBuffer() {
 void TXoFormLocalizer::RestoreFromBuffer(TWriteContext& Context) {
     // A value that could not be written keeps its line, for the next restore.
     const TNameSet propNames(FPropNames.get());
+    TComponentPaths components(FPassMemo->Restored, Owner());
     RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
-        String name = path;
-        TPersistent* object = ResolvePath(name, propNames);
+        std::string_view name = path;
+        TPersistent* object = components.Resolve(name);
+        if (object == nullptr) {
+            object = ResolveView(name, propNames);
+        }
         if (!Context.PropList.Contains(name)) {
             return true;
         }
