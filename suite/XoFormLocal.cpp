@@ -103,6 +103,7 @@ struct TXoFormLocalizer::TSaveContext {
     const String& Section;
     TStrings* PropList;
     TNameSet Excluded;
+    String Line = {}; // the buffer line being formed, kept for its room
 };
 
 // What one pass that writes values (localizing a section, restoring the buffer) carries: the
@@ -536,7 +537,17 @@ void TXoFormLocalizer::DoSaveObject(TPersistent* Obj, const String& Prefix,
         }
 
         if (Context.Buffer != nullptr) {
-            Context.Buffer->SetValues(path, GetEncodedString(V, kQuoteChar, kEscapeChar));
+            // SetValues(path, encoded value), the line formed once (an encoded value is never
+            // empty, so the line is rewritten or added, never deleted).
+            String& line = Context.Line;
+            line.assign(path).append(1, '=');
+            AppendEncodedString(line, V, kQuoteChar, kEscapeChar);
+            const int at = Context.Buffer->IndexOfName(path);
+            if (at >= 0) {
+                Context.Buffer->Put(at, line);
+            } else {
+                Context.Buffer->Add(line);
+            }
             continue;
         }
         TXoCustomLanguageSource* source = Source();
