@@ -778,10 +778,7 @@ public:
         if (p == "Caption" || p == "Text") {
             ApplyText(b);
         } else if (p == "Hint" || p == "ShowHint") {
-            const QString tip = c.ShowHint() ? Q(c.Hint()) : QString();
-            if (w->toolTip() != tip) {
-                w->setToolTip(tip);
-            }
+            w->setToolTip(c.ShowHint() ? Q(c.Hint()) : QString());
         } else if (p == "Bounds") {
             const QSize old = w->size();
             Place(b);
