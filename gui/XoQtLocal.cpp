@@ -613,11 +613,11 @@ public:
     }
     size_t Count() const { return FPaths.size(); }
 
-    // The object at an object path (the first one a walk meets, when several have it); null when
-    // none (or destroyed since). A section names the objects mostly in the order a walk meets
-    // them, each object's values one after the other: the last path asked and the entry after
-    // the last one found are tried before a look-up.
-    QObject* Find(std::string_view objectPath) {
+    // The guarded object at an object path (the first one a walk meets, when several have it),
+    // null when none; its object is null when destroyed since. A section names the objects
+    // mostly in the order a walk meets them, each object's values one after the other: the last
+    // path asked and the entry after the last one found are tried before a look-up.
+    const QPointer<QObject>* Find(std::string_view objectPath) {
         if (!FHasLast || objectPath != FLastPath) {
             if (FNext < FPaths.size() && FFirst[FNext] && FPaths[FNext] == objectPath) {
                 FLast = FNext;
@@ -631,7 +631,7 @@ public:
             FLastPath.assign(objectPath);
             FHasLast = true;
         }
-        return FLast != kNone ? FObjects[FLast].data() : nullptr;
+        return FLast != kNone ? &FObjects[FLast] : nullptr;
     }
 
 private:
@@ -691,17 +691,22 @@ struct TXoQtLocalizer::TWriteContext {
     // language was written into; only a path that pass did not meet, or whose object is gone,
     // is looked up in the window as it is now.
     QObject* Find(std::string_view objectPath) {
-        if (Applied != nullptr) {
-            if (QObject* obj = Applied->Find(objectPath)) {
-                return obj;
+        Found = Applied != nullptr ? Applied->Find(objectPath) : nullptr;
+        if (Found == nullptr || Found->isNull()) {
+            if (Walked == nullptr) {
+                Walked = std::make_unique<TObjectIndex>(Window, Memo.Objects);
+                Memo.Objects = Walked->Count();
             }
+            Found = Walked->Find(objectPath);
         }
-        if (Walked == nullptr) {
-            Walked = std::make_unique<TObjectIndex>(Window, Memo.Objects);
-            Memo.Objects = Walked->Count();
-        }
-        return Walked->Find(objectPath);
+        return Found != nullptr ? Found->data() : nullptr;
     }
+
+    // Whether the object Find answered last still exists: an event handler may delete it.
+    bool FoundAlive() const { return Found != nullptr && !Found->isNull(); }
+
+private:
+    const QPointer<QObject>* Found = nullptr; // in Applied or Walked, which outlive the pass
 };
 
 // --- construction ---------------------------------------------------------------------------------
@@ -888,7 +893,7 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
     String& newValue = Context.NewValue;
     newValue.assign(Value);
     PropertyLocalizing(Obj, PropName, newValue, allow);
-    if (!allow) {
+    if (!allow || !Context.FoundAlive()) {
         return true;
     }
     // An empty text stays empty unless soSaveEmpty; a list is always written; an original comes

@@ -504,6 +504,24 @@ TEST_F(XoQtLocalTest, PropertyEventsSeeTheQObjectAndMayChangeOrRefuse) {
     EXPECT_EQ(saved, lines.Count());
 }
 
+// A handler that deletes the object it is asked about ends that object's values; the rest of the
+// window is localized and restored as usual.
+TEST_F(XoQtLocalTest, AHandlerMayDeleteTheObjectItIsAskedAbout) {
+    SaveAndTranslate(0, "DE ");
+    localizer->OnPropertyLocalizing = [&](TObject*, QObject* obj, const String&, String&, bool&) {
+        if (obj == w.title) {
+            delete w.title;
+            w.title = nullptr;
+        }
+    };
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.window.findChild<QLabel*>("titleLabel"), nullptr);
+    EXPECT_EQ(w.ok->text(), "DE &OK");
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.ok->text(), "&OK");
+    EXPECT_EQ(localizer->Originals()->Count(), 0);
+}
+
 TEST_F(XoQtLocalTest, ARightToLeftLanguageMirrorsTheWindow) {
     SaveAndTranslate(1, "AR ");
     source->SetActiveLanguage(1);
