@@ -325,6 +325,7 @@ void TStringList::MoveLinesTo(TStringList& target) {
         throw EListError("List is not empty");
     }
     if (FItems.empty()) {
+        FItems.swap(target.FItems); // room only: neither list changes
         return;
     }
     target.BeginChange();

@@ -113,9 +113,10 @@ class TStringList : public TStrings {
     // build of the name index then costs time in proportion to the room, not only to the lines.
     void SetCapacity(int capacity);
     // Hands every line (with its object) to `target` without copying one, and leaves this list
-    // empty: one change of each list. `target` must be another list, empty and not sorted
-    // (EListError "Operation not allowed on sorted list" for a sorted one, "List is not empty"
-    // otherwise).
+    // empty: one change of each list. The room made for lines goes with them, also from an empty
+    // list (which is then no change at all): a list emptied after use can hand its room back.
+    // `target` must be another list, empty and not sorted (EListError "Operation not allowed on
+    // sorted list" for a sorted one, "List is not empty" otherwise).
     void MoveLinesTo(TStringList& target);
     void Put(int index, const String& text) override;
     TObject* GetObject(int index) const override;

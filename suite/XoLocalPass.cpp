@@ -200,6 +200,11 @@ void RestoreBuffered(TStringList* Originals,
     auto putBack = [&](int from) {
         if (kept.empty() && from == count) {
             Originals->Clear();
+            // The buffer gets its room back, for the lines the next language buffers.
+            taken->Clear();
+            if (!Originals->Sorted()) {
+                taken->MoveLinesTo(*Originals);
+            }
             return;
         }
         TOwned<TStringList> rest = MakeOwned<TStringList>();

@@ -162,6 +162,21 @@ TEST(StringListLines, MoveLinesToHandsLinesAndObjectsOver) {
     }
     EXPECT_THROW(from.MoveLinesTo(from), EListError);
     EXPECT_EQ(LinesOf(from), (Lines{"c"}));
+
+    // An empty list hands over only its room, without a change: lines added up to it stay put.
+    TStringList roomy;
+    roomy.SetCapacity(100);
+    TStringList spare;
+    changes = 0;
+    spare.OnChanging = [&](TObject*) { ++changes; };
+    roomy.MoveLinesTo(spare);
+    EXPECT_EQ(changes, 0);
+    spare.Add("first");
+    const String* first = &spare.LineRef(0);
+    for (int i = 1; i < 100; ++i) {
+        spare.Add("more");
+    }
+    EXPECT_EQ(&spare.LineRef(0), first);
 }
 
 // --- Name=Value lines ----------------------------------------------------------------------------
