@@ -658,6 +658,11 @@ TPersistent* TXoFormLocalizer::GetObject(String& Name) {
     return ResolvePath(Name, TNameSet(FPropNames.get()));
 }
 
+bool TXoFormLocalizer::StillAt(const TPersistent* Obj, std::string_view Path) {
+    std::string_view rest = Path;
+    return ResolveView(rest, TNameSet(FPropNames.get())) == Obj;
+}
+
 TPersistent* TXoFormLocalizer::ResolvePath(String& Name, const TNameSet& PropNameSet) {
     std::string_view rest = Name;
     TPersistent* result = ResolveView(rest, PropNameSet);
@@ -732,8 +737,9 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameVie
     const String PropName(PropNameView);
     bool allow = true;
     String newValue(Value);
+    const std::uint64_t epoch = TComponent::NamingEpoch();
     PropertyLocalizing(Obj, PropName, newValue, allow);
-    if (!allow) {
+    if (!allow || (TComponent::NamingEpoch() != epoch && !Path.empty() && !StillAt(Obj, Path))) {
         return true;
     }
     // The value the property holds now, when it is about to be overwritten.

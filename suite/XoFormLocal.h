@@ -229,8 +229,12 @@ private:
     TPersistent* ResolvePath(String& Name, const TNameSet& PropNameSet);
     // The same over a view: Rest starts as the path and ends as what is left of it.
     TPersistent* ResolveView(std::string_view& Rest, const TNameSet& PropNameSet);
+    // Whether Path still leads to Obj, asked after an event handler freed, renamed or added
+    // components: the object a pass resolved before may be gone.
+    bool StillAt(const TPersistent* Obj, std::string_view Path);
     // Writes one value as LocalizeObject does; Path names it for the buffer and for an error.
-    // False when the write failed and the context remembered it.
+    // False when the write failed and the context remembered it. A value whose object an
+    // OnPropertyLocalizing handler took away (Path no longer leads to it) is done with.
     bool ApplyValue(TPersistent* Obj, std::string_view PropName, std::string_view Value,
                     std::string_view Path, TWriteContext& Context);
     void RestoreFromBuffer(TWriteContext& Context);

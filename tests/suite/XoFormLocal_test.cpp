@@ -1002,6 +1002,27 @@ TEST_F(Localizing, LinesAfterAHandlerRenamedOrFreedComponentsFollowTheNames) {
     EXPECT_EQ(Form->FindComponent("Button1"), nullptr);
     EXPECT_EQ(localized, (std::vector<String>{"Caption", "Caption"}));
     EXPECT_EQ(Form->Caption(), "Haupt");
+
+    // Freed by the handler asked before its value is written: that value is done with too.
+    NextCase();
+    Form = Load(kListForm);
+    L = LocalizerOf(Form);
+    Source->SetActiveLanguage(-1);
+    L->SetSource(Source.get());
+    localized.clear();
+    L->OnPropertyLocalizing = [&](TObject*, TPersistent* obj, const String& prop, String&,
+                                  bool&) {
+        if (prop == "Caption" && obj != Form) {
+            static_cast<TComponent*>(obj)->Free();
+        }
+    };
+    L->OnPropertyLocalized = [&](TObject*, TPersistent*, const String& prop, const String&) {
+        localized.push_back(prop);
+    };
+    show({"Button1.Caption=Gut", "Button1.Hint=Neu", "Caption=Haupt"});
+    EXPECT_EQ(Form->FindComponent("Button1"), nullptr);
+    EXPECT_EQ(localized, (std::vector<String>{"Caption"}));
+    EXPECT_EQ(Form->Caption(), "Haupt");
 }
 
 // The buffer is searched by name whatever order and letter case its lines have: a switch between
