@@ -857,23 +857,21 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     ApplyDirection(mode == bdRightToLeft || mode == bdRightToLeftNoAlign);
     FLocalizedLanguage = source->ActiveLanguage();
 
-    TOwned<TStringList> lines = MakeOwned<TStringList>();
-    lines->SetCapacity(FMemo.Lines);
     source->SetFormSection(Section);
-    source->LoadStrings(lines.get());
-    FMemo.Lines = lines->Count();
+    TXoSectionValues values(*source, nullptr, FMemo.Lines);
+    FMemo.Lines = values.Count();
     // A first language fills the empty buffer with up to a line per value of the section.
     if (FOriginals->Count() == 0) {
-        FOriginals->SetCapacity(lines->Count());
+        FOriginals->SetCapacity(values.Count());
     }
     TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), false, nullptr);
-    ForEachSectionValue(lines.get(), TXoNameSet(FExcluded.get()),
-                        [&](std::string_view path, std::string_view value, bool first) {
-                            std::string_view prop;
-                            if (QObject* obj = context.Resolve(path, prop)) {
-                                ApplyValue(obj, prop, value, path, first, context);
-                            }
-                        });
+    values.ForEach(TXoNameSet(FExcluded.get()),
+                   [&](std::string_view path, std::string_view value, bool first) {
+                       std::string_view prop;
+                       if (QObject* obj = context.Resolve(path, prop)) {
+                           ApplyValue(obj, prop, value, path, first, context);
+                       }
+                   });
     if (context.Walked != nullptr) {
         FApplied = std::move(context.Walked);
     }

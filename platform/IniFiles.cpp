@@ -126,7 +126,16 @@ TMemIniFile::TMemIniFile(const String& fileName)
     Load(ReadFileBytes(fileName));
 }
 
-TMemIniFile::~TMemIniFile() = default;
+TMemIniFile::~TMemIniFile() {
+    DetachReaders();
+}
+
+void TMemIniFile::DetachReaders() {
+    // A reader unregisters itself as it detaches.
+    while (!FReaders.empty()) {
+        FReaders.back()->Detach();
+    }
+}
 
 TMemIniFile::TSpan TMemIniFile::Store(std::string_view a, std::string_view b, std::string_view c) {
     const size_t length = a.size() + b.size() + c.size();
@@ -414,6 +423,7 @@ String TMemIniFile::ReadString(const String& section, const String& ident,
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
+    DetachReaders();
     if (FEdits.size() + section.size() + ident.size() + value.size() + 1 > kMaxBytes) {
         Compact(); // before any position is taken: it renumbers lines and sections
     }
@@ -503,6 +513,7 @@ void TMemIniFile::ReadSections(TStrings* strings) const {
 }
 
 void TMemIniFile::EraseSection(const String& section) {
+    DetachReaders();
     const std::uint32_t s = FindSection(section);
     if (s == kNone) {
         return;
@@ -536,6 +547,7 @@ bool TMemIniFile::ValueExists(std::string_view section, std::string_view ident) 
 }
 
 void TMemIniFile::Clear() {
+    DetachReaders();
     FBuffer.clear();
     FBuffer.shrink_to_fit();
     FEdits.clear();
@@ -630,6 +642,88 @@ void TMemIniFile::Load(String bytes) {
 
 void TMemIniFile::UpdateFile() {
     WriteFileAtomic(FFileName, Text());
+}
+
+// --- TIniSectionReader ------------------------------------------------------------------------
+
+TIniSectionReader::TIniSectionReader(const TMemIniFile& file, std::string_view section)
+    : FFile(&file) {
+    const std::uint32_t s = file.FindIndexedSection(section);
+    if (s != TMemIniFile::kNone) {
+        const TMemIniFile::TSection& found = file.FSections[s];
+        file.ForEachLineOf(found, [&](std::uint32_t) { ++FRemaining; });
+        FDistinct = found.Used == FRemaining;
+        FLine = found.First;
+        FReadEnd = found.First + found.Count;
+        FHead = found.Head;
+        FInAppended = found.Count == 0;
+        if (FInAppended) {
+            FLine = FHead;
+        }
+    }
+    file.FReaders.push_back(this);
+}
+
+TIniSectionReader::~TIniSectionReader() {
+    if (FFile != nullptr) {
+        std::vector<TIniSectionReader*>& readers = FFile->FReaders;
+        readers.erase(std::find(readers.begin(), readers.end(), this));
+    }
+}
+
+void TIniSectionReader::NextInFile(std::string_view& text, size_t& nameLength) {
+    const TMemIniFile::TLine& line = FFile->FLines[FLine];
+    text = FFile->TextOf(line.Text);
+    nameLength = line.NameLength == TMemIniFile::kNoName
+                     ? std::string_view::npos
+                     : size_t{line.NameLength & ~TMemIniFile::kRepeat};
+    if (FInAppended) {
+        FLine = line.Next;
+    } else if (++FLine == FReadEnd) {
+        FLine = FHead;
+        FInAppended = true;
+    }
+}
+
+bool TIniSectionReader::Next(std::string_view& text, size_t& nameLength) {
+    if (FRemaining == 0) {
+        return false;
+    }
+    --FRemaining;
+    if (FFile != nullptr) {
+        NextInFile(text, nameLength);
+    } else {
+        const std::pair<String, size_t>& copy = FCopies[FCopied++];
+        text = copy.first;
+        nameLength = copy.second;
+    }
+    return true;
+}
+
+void TIniSectionReader::Detach() {
+    // Copied first and kept only when every copy is made: a reader that could not detach reads
+    // on where it stood.
+    std::vector<std::pair<String, size_t>> copies;
+    const std::uint32_t line = FLine;
+    const bool inAppended = FInAppended;
+    try {
+        copies.reserve(FRemaining);
+        for (size_t i = 0; i < FRemaining; ++i) {
+            std::string_view text;
+            size_t nameLength = 0;
+            NextInFile(text, nameLength);
+            copies.emplace_back(String(text), nameLength);
+        }
+    } catch (...) {
+        FLine = line;
+        FInAppended = inAppended;
+        throw;
+    }
+    FCopies = std::move(copies);
+    FCopied = 0;
+    std::vector<TIniSectionReader*>& readers = FFile->FReaders;
+    readers.erase(std::find(readers.begin(), readers.end(), this));
+    FFile = nullptr;
 }
 
 } // namespace xo

@@ -45,9 +45,12 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace xo {
+
+class TIniSectionReader;
 
 class TMemIniFile : public TObject {
     XO_CLASS(TMemIniFile, TObject)
@@ -120,6 +123,8 @@ protected:
     }
 
 private:
+    friend class TIniSectionReader;
+
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNoName = 0x7FFFFFFFu;
     static constexpr std::uint32_t kRepeat = 0x80000000u;
@@ -221,6 +226,8 @@ private:
     // Places every live indexed section again, in a table without abandoned stretches.
     void RebuildEntries() const;
     void Compact();
+    // Called before the lines change or go: every open reader takes what it has still to give.
+    void DetachReaders();
 
     String FFileName;
     String FBuffer; // the bytes as read
@@ -239,6 +246,51 @@ private:
     // addressing, linear probing within the stretch.
     mutable std::vector<TSlot> FEntries;
     mutable size_t FAbandoned = 0; // slots in stretches no section uses any more
+    // The readers open on this file (a reader may be opened on a const file).
+    mutable std::vector<TIniSectionReader*> FReaders;
+};
+
+// Reads the lines of one section of a TMemIniFile in order, one at a time, for a caller that does
+// other work between two lines: work that may change the file, or destroy it. The reader gives
+// the lines the section held when it was opened whatever happens meanwhile: before the file
+// changes or goes, it hands each open reader a copy of the lines that reader has still to give.
+//
+// Cost: opening indexes the section, as a look-up in it would; each line is then read where the
+// file keeps it. Only a change of the file while a reader is open copies lines.
+class TIniSectionReader {
+public:
+    // Opens the first section named `section`; a missing one has no lines.
+    TIniSectionReader(const TMemIniFile& file, std::string_view section);
+    ~TIniSectionReader();
+    TIniSectionReader(const TIniSectionReader&) = delete;
+    TIniSectionReader& operator=(const TIniSectionReader&) = delete;
+
+    // Whether every line of the section, when it was opened, had a name and none of the names
+    // repeated an earlier one (letter case ignored): each line is then an entry of its own.
+    bool Distinct() const { return FDistinct; }
+    // The lines not given yet.
+    size_t Remaining() const { return FRemaining; }
+    // The next line: its text and the length of its name (npos for a line without "="); false
+    // after the last one. Text is valid until the next call or the next change of the file.
+    bool Next(std::string_view& text, size_t& nameLength);
+
+private:
+    friend class TMemIniFile;
+    // The next line as the file holds it.
+    void NextInFile(std::string_view& text, size_t& nameLength);
+    // Copies the lines still to come and lets go of the file.
+    void Detach();
+
+    const TMemIniFile* FFile; // null once detached
+    std::uint32_t FLine = 0;  // the next line of the file
+    std::uint32_t FReadEnd = 0; // past the section's lines as read; the appended ones follow
+    std::uint32_t FHead = 0;    // the first appended line
+    bool FInAppended = false;
+    bool FDistinct = true; // so for a missing section, which has no lines
+    size_t FRemaining = 0;
+    // Once detached: the lines still to come, with the lengths of their names.
+    std::vector<std::pair<String, size_t>> FCopies;
+    size_t FCopied = 0;
 };
 
 } // namespace xo

@@ -627,29 +627,26 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     ApplySettings(Owner(), charSet, mode);
 
     TSectionLines section(*FPassMemo);
-    TStringList* lines = section.Lines();
-    lines->SetCapacity(FPassMemo->Lines);
     source->SetFormSection(Section);
-    source->LoadStrings(lines);
-    FPassMemo->Lines = lines->Count();
+    TXoSectionValues values(*source, section.Lines(), FPassMemo->Lines);
+    FPassMemo->Lines = values.Count();
     // A first language fills the empty buffer with up to a line per value of the section.
     if (FOriginals->Count() == 0) {
-        FOriginals->SetCapacity(lines->Count());
+        FOriginals->SetCapacity(values.Count());
     }
     const TNameSet excluded(FExcluded.get());
     const TNameSet propNames(FPropNames.get());
     TWriteContext context(propNames, FOriginals.get());
     TComponentPaths components(FPassMemo->Localized, Owner());
 
-    ForEachSectionValue(lines, excluded,
-                        [&](std::string_view name, std::string_view value) {
-                            std::string_view propName = name;
-                            TPersistent* object = components.Resolve(propName);
-                            if (object == nullptr) {
-                                object = ResolveView(propName, propNames);
-                            }
-                            ApplyValue(object, propName, value, name, context);
-                        });
+    values.ForEach(excluded, [&](std::string_view name, std::string_view value, bool) {
+        std::string_view propName = name;
+        TPersistent* object = components.Resolve(propName);
+        if (object == nullptr) {
+            object = ResolveView(propName, propNames);
+        }
+        ApplyValue(object, propName, value, name, context);
+    });
     section.Release();
     context.RaiseIfFailed();
 }

@@ -11,6 +11,8 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/Classes.h"
@@ -106,6 +108,20 @@ private:
     TFontCharset FStoredFontCharSet = DEFAULT_CHARSET;
 };
 
+// --- TXoSectionReader -----------------------------------------------------------------------------
+
+// The entries of one section as a localizing pass reads them: one at a time, in order, where the
+// source keeps them, without a list in between (see TXoCustomLanguageSource::OpenSectionReader).
+class TXoSectionReader {
+public:
+    virtual ~TXoSectionReader() = default;
+    // The entries still to come, at most: the room a pass makes at once.
+    virtual size_t Remaining() const = 0;
+    // The next entry, false after the last one: a name that differs from every earlier one
+    // (letter case ignored) and its value. Name and Value are valid until the next call.
+    virtual bool Next(std::string_view& Name, std::string_view& Value) = 0;
+};
+
 // --- TXoCustomLanguageSource -----------------------------------------------------------------------
 
 // The abstract language source. It owns the list of languages (one `Name=Value` line each: the
@@ -167,6 +183,16 @@ class TXoCustomLanguageSource : public TComponent {
     virtual void ClearAll();
     // Answers for the class; no operation of the suite consults it.
     virtual bool DesignTime() const { return true; }
+
+    // --- beyond the operations above ---
+
+    // A reader of the current section for a pass that reads it once, in order: the Name=Value
+    // lines with a name that LoadStrings would put into an empty list, in their order, read where
+    // the source keeps them. Null when the source has no such way, as the base answers: the pass
+    // then calls LoadStrings. A reader stays good whatever happens to the source while a pass
+    // reads it (a handler that writes to the language, erases it, closes it or frees the
+    // source): it gives the entries the section held when it was opened.
+    virtual std::unique_ptr<TXoSectionReader> OpenSectionReader() { return nullptr; }
 
     // --- the active language ---
 

@@ -1,5 +1,8 @@
 #include "suite/XoLocalPass.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "suite/XoLocal.h"
 #include "suite/XoLocalRConsts.h"
 #include "suite/XoLocalUtils.h"
@@ -96,14 +99,6 @@ std::string_view LineName(std::string_view line) {
 
 } // namespace
 
-void ForEachSectionValue(TStrings* Lines, const TXoNameSet& Excluded,
-                         const std::function<void(std::string_view, std::string_view)>& Apply) {
-    ForEachSectionValue(Lines, Excluded,
-                        [&Apply](std::string_view name, std::string_view value, bool) {
-                            Apply(name, value);
-                        });
-}
-
 void ForEachSectionValue(
     TStrings* Lines, const TXoNameSet& Excluded,
     const std::function<void(std::string_view, std::string_view, bool)>& Apply) {
@@ -137,6 +132,43 @@ void ForEachSectionValue(
                        : lineAt(first).substr(LineName(lineAt(first)).size() + 1);
         if (!Excluded.Contains(name)) {
             Apply(name, value, first == i);
+        }
+    }
+}
+
+TXoSectionValues::TXoSectionValues(TXoCustomLanguageSource& Source, TStringList* Scratch,
+                                   int Expected)
+    : FReader(Source.OpenSectionReader()) {
+    if (FReader != nullptr) {
+        return;
+    }
+    if (Scratch == nullptr) {
+        FOwnLines = MakeOwned<TStringList>();
+        Scratch = FOwnLines.get();
+    }
+    FLines = Scratch;
+    FLines->SetCapacity(Expected);
+    Source.LoadStrings(FLines);
+}
+
+int TXoSectionValues::Count() const {
+    return FReader != nullptr ? static_cast<int>(std::min<size_t>(FReader->Remaining(), INT_MAX))
+                              : FLines->Count();
+}
+
+void TXoSectionValues::ForEach(
+    const TXoNameSet& Excluded,
+    const std::function<void(std::string_view, std::string_view, bool)>& Apply) {
+    if (FReader == nullptr) {
+        ForEachSectionValue(FLines, Excluded, Apply);
+        return;
+    }
+    // A reader names each path once.
+    std::string_view name;
+    std::string_view value;
+    while (FReader->Next(name, value)) {
+        if (!Excluded.Contains(name)) {
+            Apply(name, value, true);
         }
     }
 }

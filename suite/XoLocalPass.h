@@ -11,6 +11,7 @@
 
 #include "platform/FoldedIndex.h"
 #include "platform/Strings.h"
+#include "suite/XoLocal.h"
 
 namespace xo {
 
@@ -54,17 +55,35 @@ struct TXoWriteFailure {
     void RaiseIfFailed() const;
 };
 
-// One pass over the Name=Value lines of a section, in order: Apply(path, value) for every line
-// with a name that Excluded does not hold; value is the raw (still encoded) text of the first line
-// of that name, so a name that occurs twice applies its first value both times. Lines without a
-// name are skipped. Linear in the number of lines. A string list is read in place (any other list
-// is copied first), so Apply may not change the list; path and value stay valid for the pass.
-void ForEachSectionValue(TStrings* Lines, const TXoNameSet& Excluded,
-                         const std::function<void(std::string_view, std::string_view)>& Apply);
-// The same, telling Apply(path, value, first) whether the line is the first of its name.
+// One pass over the Name=Value lines of a section, in order: Apply(path, value, first) for every
+// line with a name that Excluded does not hold; value is the raw text of the first line of that
+// name, so a name that occurs twice applies its first value both times, and first tells whether
+// the line is the first of its name. Lines without a name are skipped. Linear in the number of
+// lines. A string list is read in place (any other list is copied first), so Apply may not change
+// the list; path and value stay valid for the pass.
 void ForEachSectionValue(
     TStrings* Lines, const TXoNameSet& Excluded,
     const std::function<void(std::string_view, std::string_view, bool)>& Apply);
+
+// The entries of the current section of a source as one localizing pass reads them: through the
+// source's reader when it offers one (see TXoCustomLanguageSource::OpenSectionReader), else loaded
+// with LoadStrings into a list.
+class TXoSectionValues {
+public:
+    // Opens the section Source is at. Without a reader the entries are loaded into Scratch, an
+    // empty list given room for Expected lines first (null: a list of the reader's own).
+    TXoSectionValues(TXoCustomLanguageSource& Source, TStringList* Scratch, int Expected);
+    // The entries the pass may meet, at most.
+    int Count() const;
+    // ForEachSectionValue over the entries. Once only.
+    void ForEach(const TXoNameSet& Excluded,
+                 const std::function<void(std::string_view, std::string_view, bool)>& Apply);
+
+private:
+    std::unique_ptr<TXoSectionReader> FReader;
+    TOwned<TStringList> FOwnLines;
+    TStringList* FLines = nullptr; // without a reader
+};
 
 // A buffer of originals as one pass fills it. A pass meets the values in the order of its section,
 // and the buffer holds them mostly in the order a walk of the same form learned them: the line

@@ -2,6 +2,7 @@
 
 #include "suite/XoLocalUtils.h"
 
+#include <typeinfo>
 #include <unordered_map>
 
 namespace xo {
@@ -11,6 +12,41 @@ namespace {
 constexpr char kQuoteChar = '"';
 constexpr char kEscapeChar = '#';
 
+// The entries of a section whose every line is an entry of its own, decoded one at a time.
+class TLanguageFileReader : public TXoSectionReader {
+public:
+    TLanguageFileReader(const TMemIniFile& File, std::string_view Section)
+        : FLines(File, Section) {}
+
+    bool Distinct() const { return FLines.Distinct(); }
+    size_t Remaining() const override { return FLines.Remaining(); }
+
+    bool Next(std::string_view& Name, std::string_view& Value) override {
+        std::string_view text;
+        size_t nameLength = 0;
+        while (FLines.Next(text, nameLength)) {
+            if (nameLength == 0 || nameLength == std::string_view::npos) {
+                continue;
+            }
+            FValue.clear();
+            AppendDecodedString(FValue, text.substr(nameLength + 1), kQuoteChar, kEscapeChar);
+            if (FValue.empty()) {
+                continue; // no line in a list either
+            }
+            // Copied, as the value is: a handler may change the file before the caller is done.
+            FName.assign(text.substr(0, nameLength));
+            Name = FName;
+            Value = FValue;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TIniSectionReader FLines;
+    String FName;
+    String FValue;
+};
 
 } // namespace
 
@@ -108,6 +144,15 @@ void TXoLanguageFile::ReadSectionValues(const String& Section, TStrings* Strings
     update.Close();
 }
 
+std::unique_ptr<TXoSectionReader> TXoLanguageFile::OpenSectionReader(
+    const String& Section) const {
+    auto reader = std::make_unique<TLanguageFileReader>(*this, Section);
+    if (!reader->Distinct()) {
+        return nullptr;
+    }
+    return reader;
+}
+
 void TXoLanguageFile::EraseSection(const String& Section) {
     inherited::EraseSection(Section);
     UpdateFile();
@@ -169,6 +214,14 @@ void TXoLanguageSource::LoadStrings(TStrings* Strings) {
             list->Sort();
         }
     }
+}
+
+std::unique_ptr<TXoSectionReader> TXoLanguageSource::OpenSectionReader() {
+    if (typeid(*this) != typeid(TXoLanguageSource) || OnLoadStrings || FSortSections ||
+        !FActiveFile) {
+        return inherited::OpenSectionReader();
+    }
+    return FActiveFile->OpenSectionReader(GetFormSection());
 }
 
 void TXoLanguageSource::SaveStrings(TStrings* Strings) {

@@ -55,6 +55,11 @@ class TXoLanguageFile : public TMemIniFile {
     // Removes the first section of that name (nothing when there is none), then rewrites the
     // file in every case: a file that did not exist is created.
     void EraseSection(const String& Section) override;
+    // A reader of the entries ReadSectionValues would add to an empty list, in the same order,
+    // lines of the empty name left out; it reads on from a copy should the file change or go
+    // while it is open (see TIniSectionReader). Null when a line of the section has no name or
+    // repeats an earlier name: only a list can merge those.
+    std::unique_ptr<TXoSectionReader> OpenSectionReader(const String& Section) const;
 };
 
 // Keeps each language in the file its Languages line names ("English=Languages\english.lng").
@@ -93,6 +98,11 @@ class TXoLanguageSource : public TXoFileLanguageSource {
     // Base LoadStrings; then, with a language open, replaces the list's lines with the section's
     // entries (ReadSectionValues), sorted when SortSections holds and the list is a TStringList.
     void LoadStrings(TStrings* Strings) override;
+    // With a language open, the file's reader of the current section (see
+    // TXoLanguageFile::OpenSectionReader) when LoadStrings would do nothing but read the file: no
+    // OnLoadStrings handler, SortSections off, and the object a TXoLanguageSource itself (a
+    // descendant may override LoadStrings, so it is asked through that). Otherwise null.
+    std::unique_ptr<TXoSectionReader> OpenSectionReader() override;
     // Base SaveStrings; then, with a language open: when SortSections holds, sorts the caller's
     // list (a TStringList) first; then writes every line, in order, as its name and the value of
     // the first line of that name. The file is rewritten after each line, and a failing write

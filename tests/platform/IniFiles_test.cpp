@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -554,6 +555,124 @@ TEST_F(IniFileTest, AWriteCutShortKeepsTheOldFile) {
     // Nothing was lost in memory: the next write succeeds with the full content.
     ini.UpdateFile();
     EXPECT_EQ(ReadBytes(path), ini.Text());
+}
+
+// --- Reading a section line by line ---------------------------------------------------------------
+
+struct TReadLine {
+    String Text;
+    size_t NameLength;
+    bool operator==(const TReadLine&) const = default;
+};
+
+std::vector<TReadLine> ReadAll(TIniSectionReader& reader) {
+    std::vector<TReadLine> lines;
+    std::string_view text;
+    size_t nameLength = 0;
+    while (reader.Next(text, nameLength)) {
+        lines.push_back(TReadLine{String(text), nameLength});
+    }
+    return lines;
+}
+
+constexpr size_t kNoName = std::string_view::npos;
+
+// Lines as read come first, then those appended since, in order; whether each line is an entry of
+// its own is told before any is read.
+TEST(IniFileSectionReader, GivesTheLinesAsReadThenTheAppendedOnes) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        std::function<void(TMemIniFile&)> Edit;
+        std::vector<TReadLine> Expected;
+        bool Distinct;
+    };
+    const auto none = [](TMemIniFile&) {};
+    const TCase cases[] = {
+        {"lines as read", "[S]\r\na=1\r\n=empty name\r\nb=2=3\r\n[t]\r\nc=4\r\n", none,
+         {{"a=1", 1}, {"=empty name", 0}, {"b=2=3", 1}},
+         true},
+        {"a line without a name", "[s]\r\na=1\r\nno name\r\n", none,
+         {{"a=1", 1}, {"no name", kNoName}},
+         false},
+        {"a name repeated in other letters", "[s]\r\nName=1\r\nNAME=2\r\n", none,
+         {{"Name=1", 4}, {"NAME=2", 4}},
+         false},
+        {"rewritten and appended", "[s]\r\na=1\r\nb=2\r\n",
+         [](TMemIniFile& ini) {
+             ini.WriteString("s", "c", "3");
+             ini.WriteString("s", "A", "9");
+             ini.WriteString("s", "d", "4");
+         },
+         {{"A=9", 1}, {"b=2", 1}, {"c=3", 1}, {"d=4", 1}},
+         true},
+        {"made by writing only", "",
+         [](TMemIniFile& ini) {
+             ini.WriteString("s", "x", "1");
+             ini.WriteString("s", "y", "2");
+         },
+         {{"x=1", 1}, {"y=2", 1}},
+         true},
+        {"the first section of its name", "[s]\r\na=1\r\n[s]\r\nb=2\r\n", none, {{"a=1", 1}},
+         true},
+        {"a missing section", "[t]\r\na=1\r\n", none, {}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemIniFile ini("");
+        ini.SetText(c.Text);
+        c.Edit(ini);
+        TIniSectionReader reader(ini, "s");
+        EXPECT_EQ(reader.Distinct(), c.Distinct);
+        EXPECT_EQ(reader.Remaining(), c.Expected.size());
+        EXPECT_EQ(ReadAll(reader), c.Expected);
+        EXPECT_EQ(reader.Remaining(), 0u);
+    }
+}
+
+// Whatever happens to the file while a reader is open, the reader gives the lines the section
+// held when it was opened; one closed before the change is forgotten by the file.
+TEST(IniFileSectionReader, AReaderOutlivesChangesOfTheFileAndTheFileItself) {
+    struct TCase {
+        const char* Name;
+        std::function<void(std::unique_ptr<TMemIniFile>&)> Change;
+    };
+    const TCase cases[] = {
+        {"a later line rewritten", [](auto& ini) { ini->WriteString("s", "c", "changed"); }},
+        {"a line appended", [](auto& ini) { ini->WriteString("s", "e", "5"); }},
+        {"the lines compacted",
+         [](auto& ini) {
+             for (int i = 0; i < 8; ++i) {
+                 ini->WriteString("t", "pad", String(1000, static_cast<char>('a' + i)));
+             }
+         }},
+        {"the section erased", [](auto& ini) { ini->EraseSection("s"); }},
+        {"the file cleared", [](auto& ini) { ini->Clear(); }},
+        {"the file read anew", [](auto& ini) { ini->SetText("[s]\r\nz=0\r\n"); }},
+        {"the file destroyed", [](auto& ini) { ini.reset(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto ini = std::make_unique<TMemIniFile>("");
+        ini->SetText("[s]\r\na=1\r\nb=2\r\n[t]\r\nx=1\r\n");
+        ini->WriteString("s", "c", "3");
+        ini->WriteString("s", "d", "4");
+        auto closed = std::make_unique<TIniSectionReader>(*ini, "s");
+        TIniSectionReader reader(*ini, "s");
+        TIniSectionReader other(*ini, "t");
+        closed.reset();
+        std::string_view text;
+        size_t nameLength = 0;
+        ASSERT_TRUE(reader.Next(text, nameLength));
+        EXPECT_EQ(text, "a=1");
+        c.Change(ini);
+        EXPECT_EQ(reader.Remaining(), 3u);
+        EXPECT_EQ(ReadAll(reader), (std::vector<TReadLine>{{"b=2", 1}, {"c=3", 1}, {"d=4", 1}}));
+        EXPECT_EQ(ReadAll(other), (std::vector<TReadLine>{{"x=1", 1}}));
+        if (ini != nullptr) {
+            ini->WriteString("s", "after", "the readers"); // no reader is told any more
+        }
+    }
 }
 
 TEST(IniFileErrors, AnEmptyFileNameCannotBeWritten) {

@@ -314,6 +314,53 @@ TEST(LanguageFileSection, LoadingGivesWhatWritingEachNameWouldGive) {
     EXPECT_EQ(Lines(plain), Lines(list));
 }
 
+// A reader gives what loading gives, without the list: every entry that loading adds to an empty
+// list, in the same order, but the empty name's. A section where a name repeats or a line has no
+// name, which only a list can merge, has no reader.
+TEST(LanguageFileSection, AReaderGivesTheEntriesLoadingGivesWhereEachLineIsOne) {
+    TXoLanguageFile file("");
+    file.SetText(FileOf({
+        "[fmMain]",
+        R"(b.Caption="B")",
+        R"(a.Caption=plain)",
+        R"(e.Caption="")",
+        R"(=value of the empty name)",
+        R"(Ä.Hint="umlaut")",
+        R"(c.Caption="C"#13#10"c")",
+        "[Repeated]",
+        R"(a.Caption="A")",
+        R"(A.CAPTION="again")",
+        "[Nameless]",
+        R"(a.Caption="A")",
+        "no equals sign",
+    }));
+    TStringList loaded;
+    file.ReadSectionValues("fmMain", &loaded);
+    TLines expected;
+    for (const String& line : Lines(loaded)) {
+        if (!line.starts_with("=")) {
+            expected.push_back(line);
+        }
+    }
+    std::unique_ptr<TXoSectionReader> reader = file.OpenSectionReader("FMMAIN");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->Remaining(), 6u);
+    TLines read;
+    std::string_view name;
+    std::string_view value;
+    while (reader->Next(name, value)) {
+        read.push_back(String(name) + "=" + String(value));
+    }
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read, (TLines{"b.Caption=B", "a.Caption=plain", "Ä.Hint=umlaut", "c.Caption=C\r\nc"}));
+
+    EXPECT_EQ(file.OpenSectionReader("Repeated"), nullptr);
+    EXPECT_EQ(file.OpenSectionReader("Nameless"), nullptr);
+    reader = file.OpenSectionReader("missing");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(reader->Next(name, value));
+}
+
 // The list's change handler runs when loading closes its update bracket: its error reaches the
 // caller, unless loading failed first (a sorted list refusing to respell a repeated name), whose
 // error then does. Neither ends the program.
@@ -334,6 +381,40 @@ TEST(LanguageFileSection, AChangeHandlerThatRaisesReachesTheCallerAfterTheFirstE
         }
         EXPECT_EQ(list.UpdateCount(), 0);
     }
+}
+
+// The source hands a pass the file's reader only where loading would do nothing but read the file.
+TEST_F(LanguageFiles, TheSourceOffersAReaderOnlyWhereLoadingJustReadsTheFile) {
+    class TDescendant : public TXoLanguageSource {
+    public:
+        using TXoLanguageSource::TXoLanguageSource;
+    };
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", R"(a.Caption="A")"}));
+    struct TCase {
+        const char* Name;
+        std::function<void(TXoLanguageSource&)> Set;
+        bool Offered;
+    };
+    const TCase cases[] = {
+        {"a language open", [](TXoLanguageSource&) {}, true},
+        {"the original language", [](TXoLanguageSource& s) { s.SetActiveLanguage(-1); }, false},
+        {"an OnLoadStrings handler",
+         [](TXoLanguageSource& s) { s.OnLoadStrings = [](TObject*, TStrings*) {}; }, false},
+        {"SortSections", [](TXoLanguageSource& s) { s.SetSortSections(true); }, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(0);
+        c.Set(*Source);
+        EXPECT_EQ(Source->OpenSectionReader() != nullptr, c.Offered);
+        Source->OnLoadStrings = nullptr;
+        Source->SetSortSections(false);
+    }
+    TOwned<TDescendant> descendant = MakeOwned<TDescendant>(nullptr);
+    descendant->Languages()->Assign(Source->Languages());
+    descendant->SetActiveLanguage(0);
+    descendant->SetFormSection("fmMain");
+    EXPECT_EQ(descendant->OpenSectionReader(), nullptr);
 }
 
 TEST_F(LanguageFiles, LoadingReplacesTheCallersLinesAndSkipsEmptyValues) {
@@ -952,4 +1033,59 @@ TEST_F(LanguageFiles, AFormSwitchesThroughFilesAsATranslatorEditedThemAndBack) {
     EXPECT_EQ(TextsOf(*form).Items, (TLines{"Red", "Vert clair"}));
     source->SetActiveLanguage(-1);
     EXPECT_EQ(TextsOf(*form), designed);
+}
+
+// What a handler does to the language while a pass reads it (a value written, the section erased,
+// the language closed or emptied) reaches the file, not the pass: the pass writes the section as it
+// stood when it began.
+TEST_F(LanguageFiles, AHandlerThatChangesTheLanguageLeavesTheRunningPassItsSection) {
+    RegisterControlClasses();
+    RegisterXoLocalClasses();
+    const String german = FileOf({
+        "[fmSample]",
+        R"(Caption="Beispiel")",
+        R"(laTitle.Caption="Titel")",
+        R"(laNote.Caption="Notiz")",
+        R"(edName.Hint="Ihr Name")",
+    });
+    struct TCase {
+        const char* Name;
+        std::function<void(TXoLanguageSource&)> Change;
+        String FileAfter;
+    };
+    String written = german;
+    written.replace(written.find(R"("Notiz")"), 7, R"("changed")");
+    written += "\r\n"; // a written file ends each section with an empty line
+    const TCase cases[] = {
+        {"a later value written",
+         [](TXoLanguageSource& s) { s.SaveString("laNote.Caption", "changed"); }, written},
+        {"the section erased", [](TXoLanguageSource& s) { s.Clear(); }, ""},
+        {"the language closed", [](TXoLanguageSource& s) { s.CloseLanguage(); }, german},
+        {"the language emptied", [](TXoLanguageSource& s) { s.ClearAll(); }, german},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(Dir / "Languages" / "german.lng", german);
+        TOwned<TForm> form(
+            dynamic_cast<TForm*>(ReadComponentFromText(nullptr, kSampleForm, "S.xfm")));
+        ASSERT_NE(form, nullptr);
+        auto* source = dynamic_cast<TXoLanguageSource*>(form->FindComponent("LangSource"));
+        auto* localizer = dynamic_cast<TXoFormLocalizer*>(form->FindComponent("Localizer"));
+        bool changed = false;
+        localizer->OnPropertyLocalizing = [&](TObject*, TPersistent*, const String&, String&,
+                                              bool&) {
+            if (!changed) {
+                changed = true;
+                c.Change(*source);
+            }
+        };
+        source->SetActiveLanguage(0);
+        EXPECT_TRUE(changed);
+        const TFormTexts texts = TextsOf(*form);
+        EXPECT_EQ(texts.Caption, "Beispiel");
+        EXPECT_EQ(texts.Title, "Titel");
+        EXPECT_EQ(texts.Note, "Notiz");
+        EXPECT_EQ(texts.NameHint, "Ihr Name");
+        EXPECT_EQ(ReadBytes(Dir / "Languages" / "german.lng"), c.FileAfter);
+    }
 }
