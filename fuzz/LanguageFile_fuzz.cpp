@@ -1,12 +1,14 @@
 // Arbitrary bytes read as a language file: loading a section must give what writing each of its
-// names into the list would give (also into a sorted list, errors included), and the loaded
-// values, written into a new file and read back, must come back the same.
+// names into the list would give (also into a sorted list, errors included), a reader of the
+// section, where there is one, the loaded entries but the empty name's, and the loaded values,
+// written into a new file and read back, must come back the same.
 #include "suite/XoLocalSource.h"
 #include "suite/XoLocalUtils.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -80,6 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         TStringList loaded;
         file.ReadSectionValues(section, &loaded);
+        if (std::unique_ptr<TXoSectionReader> reader = file.OpenSectionReader(section)) {
+            std::vector<String> named;
+            for (const String& line : Lines(loaded)) {
+                if (!line.starts_with("=")) {
+                    named.push_back(line);
+                }
+            }
+            std::vector<String> read;
+            std::string_view name;
+            std::string_view value;
+            while (reader->Next(name, value)) {
+                read.push_back(String(name) + "=" + String(value));
+            }
+            Check(read == named, "a reader of the section differs from loading it");
+        }
         for (int i = 0; i < loaded.Count(); ++i) {
             Check(!loaded.ValueFromIndex(i).empty(), "an empty value was loaded");
             copy.TMemIniFile::WriteString(section, loaded.Names(i),

@@ -75,7 +75,8 @@ public:
     TXoSectionValues(TXoCustomLanguageSource& Source, TStringList* Scratch, int Expected);
     // The entries the pass may meet, at most.
     int Count() const;
-    // ForEachSectionValue over the entries. Once only.
+    // ForEachSectionValue over the entries, once; path and value may be valid only while Apply
+    // runs (a reader gives them one at a time).
     void ForEach(const TXoNameSet& Excluded,
                  const std::function<void(std::string_view, std::string_view, bool)>& Apply);
 
