@@ -1,6 +1,7 @@
 #include "platform/Strings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace xo {
 
@@ -324,13 +325,18 @@ void TStringList::MoveLinesTo(TStringList& target) {
     if (&target == this || target.Count() != 0) {
         throw EListError("List is not empty");
     }
+    const auto tradeRooms = [&] {
+        FItems.swap(target.FItems);
+        std::swap(FNameRoom, target.FNameRoom);
+        FSpareTexts.swap(target.FSpareTexts);
+    };
     if (FItems.empty()) {
-        FItems.swap(target.FItems); // room only: neither list changes
+        tradeRooms(); // neither list changes
         return;
     }
     target.BeginChange();
     BeginChange();
-    FItems.swap(target.FItems);
+    tradeRooms();
     InvalidateNameIndex();
     target.InvalidateNameIndex();
     EndChange();
@@ -379,7 +385,14 @@ void TStringList::InsertItem(int index, const String& text, TObject* object) {
 void TStringList::InsertAt(int index, const String& text, TObject* object) {
     BeginChange();
     bool append = index == Count();
-    FItems.insert(FItems.begin() + index, TItem{text, object});
+    if (FSpareTexts.empty()) {
+        FItems.insert(FItems.begin() + index, TItem{text, object});
+    } else {
+        String spare = std::move(FSpareTexts.back());
+        FSpareTexts.pop_back();
+        spare.assign(text);
+        FItems.insert(FItems.begin() + index, TItem{std::move(spare), object});
+    }
     if (FNameIndexValid) {
         const auto nameAt = LineNames();
         if (!append) {
@@ -420,6 +433,17 @@ void TStringList::Clear() {
         return;
     }
     BeginChange();
+    // The texts' memory stays for the lines that fill the list again, as the room does; a long
+    // text is let go rather than kept for lines that are mostly short.
+    constexpr size_t kLongestSpare = 256;
+    for (TItem& item : FItems) {
+        if (FSpareTexts.size() >= FNameRoom) {
+            break;
+        }
+        if (item.Text.capacity() <= kLongestSpare) {
+            FSpareTexts.push_back(std::move(item.Text));
+        }
+    }
     FItems.clear();
     // Left unbuilt: a list refilled line by line pays for the index only once it is looked up
     // by name (the first look-up builds it in one pass).

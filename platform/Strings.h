@@ -109,12 +109,15 @@ class TStringList : public TStrings {
     // Makes room for `capacity` lines, so that filling the list up to that many does not move
     // the lines held, nor grow its name index when it is looked up by name while it fills;
     // changes nothing else (a smaller number does nothing). The room stays when the list is
-    // cleared: a list filled again and again to about the same length allocates once. Each
-    // build of the name index then costs time in proportion to the room, not only to the lines.
+    // cleared, and so does the memory of the cleared lines' texts (up to `capacity` texts of a
+    // few hundred bytes at most), which lines added later are written into: a list filled again
+    // and again to about the same length allocates once. Each build of the name index then costs
+    // time in proportion to the room, not only to the lines.
     void SetCapacity(int capacity);
     // Hands every line (with its object) to `target` without copying one, and leaves this list
-    // empty: one change of each list. The room made for lines goes with them, also from an empty
-    // list (which is then no change at all): a list emptied after use can hand its room back.
+    // empty: one change of each list. The room made for lines goes with them (the two lists
+    // trade rooms), also from an empty list (which is then no change at all): a list emptied
+    // after use can hand its room back.
     // `target` must be another list, empty and not sorted (EListError "Operation not allowed on
     // sorted list" for a sorted one, "List is not empty" otherwise).
     void MoveLinesTo(TStringList& target);
@@ -192,6 +195,8 @@ private:
     mutable TFoldedIndex<int> FNameIndex;
     mutable bool FNameIndexValid = false;
     size_t FNameRoom = 0; // the names the index is built for at least (SetCapacity)
+    // Texts of cleared lines, kept for their memory while a capacity is set (see SetCapacity).
+    std::vector<String> FSpareTexts;
 };
 
 } // namespace xo

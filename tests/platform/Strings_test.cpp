@@ -5,6 +5,7 @@
 #include <random>
 
 #include <gtest/gtest.h>
+#include <set>
 #include <unistd.h>
 #include <unicode/uloc.h>
 
@@ -177,6 +178,39 @@ TEST(StringListLines, MoveLinesToHandsLinesAndObjectsOver) {
         spare.Add("more");
     }
     EXPECT_EQ(&spare.LineRef(0), first);
+}
+
+// A list given a capacity keeps the memory of its cleared texts and writes the lines added later
+// into it; the memory travels with the lines when they move to another list and come back.
+TEST(StringListLines, ClearingARoomyListKeepsItsTextsForTheNextLines) {
+    const auto dataOf = [](const TStringList& list) {
+        std::set<const char*> data;
+        for (int i = 0; i < list.Count(); ++i) {
+            data.insert(list.LineRef(i).data());
+        }
+        return data;
+    };
+    TStringList buffer;
+    buffer.SetCapacity(3);
+    for (const char* line : {"first.Caption=a text longer than any short string, held on the heap",
+                             "second.Caption=another text longer than a short one, on the heap",
+                             "third.Caption=and a third that needs memory of its own as well"}) {
+        buffer.Add(line);
+    }
+    const std::set<const char*> memory = dataOf(buffer);
+    TStringList taken;
+    buffer.MoveLinesTo(taken);
+    taken.Clear();
+    taken.MoveLinesTo(buffer);
+    // No longer than the old texts: each fits where one of them was.
+    const Lines next{"fourth.Hint=new lines written where the old ones were",
+                     "fifth.Hint=each as long as a line in a language file",
+                     "sixth.Hint=the last one, and the list is full again"};
+    for (const String& line : next) {
+        buffer.Add(line);
+    }
+    EXPECT_EQ(LinesOf(buffer), next);
+    EXPECT_EQ(dataOf(buffer), memory);
 }
 
 // --- Name=Value lines ----------------------------------------------------------------------------
