@@ -432,10 +432,15 @@ void TStringList::Clear() {
     if (FItems.empty()) {
         return;
     }
-    BeginChange();
     // The texts' memory stays for the lines that fill the list again, as the room does; a long
-    // text is let go rather than kept for lines that are mostly short.
+    // text is let go rather than kept for lines that are mostly short. The room for the kept
+    // texts is made before anything moves, so a list that cannot make it is left as it was.
     constexpr size_t kLongestSpare = 256;
+    if (FNameRoom > FSpareTexts.size()) {
+        FSpareTexts.reserve(FSpareTexts.size() +
+                            std::min(FItems.size(), FNameRoom - FSpareTexts.size()));
+    }
+    BeginChange();
     for (TItem& item : FItems) {
         if (FSpareTexts.size() >= FNameRoom) {
             break;
