@@ -5,13 +5,20 @@
 // layout requests that Qt posts are delivered after every iteration (Qt would, before painting),
 // with the view and in the floor alike, so that they do not pile up.
 //
-// Two more switches, run after the floor so that they leave its conditions alone, show where the
+// The floor runs Qt's calls back to back, with Qt's data warm. In a switch they run after the
+// model's own work, which has evicted that data: a second floor measures the headless switch
+// followed, after each of its two halves, by the floor's loop over the changed texts. It is the
+// sum the bound names, measured as one run, and the view's switch is also given as a multiple of it.
+//
+// More switches, run after the floors so that they leave their conditions alone, show where the
 // view's cost goes, with the same widgets shown: one next to a view that ignores every notice (what
-// the widgets' presence costs the model), and one next to a bare binding that only converts each
+// the widgets' presence costs the model); one next to a bare binding that only converts each
 // text and sets it, its widgets in a flat table (no binding can do less and keep the widgets equal
-// to the model). Each prints its excess over the headless switch in floors. Every form made and
-// freed leaves the heap more scattered, which slows the switches that follow: compare the view and
-// the bare binding each run alone after the headless switch (--benchmark_filter).
+// to the model); and one next to a binding that does the same only when each half of the switch
+// has ended (what leaving the widgets behind the model during a switch would gain). Each prints
+// its excess over the headless switch in floors and its multiple of the second floor. Every form
+// made and freed leaves the heap more scattered, which slows the switches that follow: compare
+// them each run alone (--benchmark_filter).
 //
 // Run it with QT_QPA_PLATFORM=offscreen (the program sets it when unset).
 #include "gui/QtView.h"
@@ -22,6 +29,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -49,9 +57,17 @@ struct TShownForm : xo::bench::TBenchForm {
         Source->SetActiveLanguage(-1);
     }
 
-    void Switch() {
+    // The switch, with after_each(language) called when each half has ended (0: the language,
+    // 1: the original texts again).
+    template <class F>
+    void Switch(F after_each) {
         Source->SetActiveLanguage(0);
+        after_each(0);
         Source->SetActiveLanguage(-1);
+        after_each(1);
+    }
+    void Switch() {
+        Switch([](int) {});
     }
 };
 
@@ -60,6 +76,7 @@ struct TShownForm : xo::bench::TBenchForm {
 std::map<int64_t, double> HeadlessMs;
 std::map<int64_t, double> ViewMs;
 std::map<int64_t, double> FloorMs;
+std::map<int64_t, double> SwitchThenFloorMs;
 
 double CpuMs() {
     timespec now{};
@@ -114,6 +131,8 @@ class TStandIn : public TView {
 public:
     // The form is shown, its widgets made by the Qt view.
     virtual void Shown(TCustomForm& form) { (void)form; }
+    // A half of the switch has ended.
+    virtual void HalfEnded() {}
 };
 
 // Shows the form through the Qt view, then attaches `view` (the Qt view itself when null) for the
@@ -130,7 +149,11 @@ void SwitchShown(benchmark::State& state, std::map<int64_t, double>& into, TStan
     {
         TCpuTimer timer(state, into);
         for (auto _ : state) {
-            bench.Switch();
+            bench.Switch([view](int) {
+                if (view != nullptr) {
+                    view->HalfEnded();
+                }
+            });
             DeliverLayoutRequests();
         }
     }
@@ -160,22 +183,60 @@ public:
     }
 
     void Changed(const TViewChange& change) override {
-        if (change.ViewSlot == 0 || change.ViewSlot >= FWidgets.size()) {
+        if (change.Property == "Caption") {
+            Set(change.Sender, change.ViewSlot, true);
+        } else if (change.Property == "Hint") {
+            Set(change.Sender, change.ViewSlot, false);
+        }
+    }
+
+protected:
+    // Sets the Caption (else the Hint) of the control a notice was about.
+    void Set(TObject* sender, std::uint32_t slot, bool caption) {
+        if (slot == 0 || slot >= FWidgets.size()) {
             return;
         }
-        auto* control = static_cast<TControl*>(change.Sender); // only controls have slots
-        auto* button = static_cast<QPushButton*>(FWidgets[change.ViewSlot]);
-        if (change.Property == "Caption") {
-            const String& caption = control->Caption();
-            button->setText(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
-        } else if (change.Property == "Hint") {
-            const String& hint = control->Hint();
-            button->setToolTip(QString::fromUtf8(hint.data(), qsizetype(hint.size())));
+        auto* control = static_cast<TControl*>(sender); // only controls have slots
+        auto* button = static_cast<QPushButton*>(FWidgets[slot]);
+        const String& text = caption ? control->Caption() : control->Hint();
+        const QString converted = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (caption) {
+            button->setText(converted);
+        } else {
+            button->setToolTip(converted);
         }
     }
 
 private:
     std::vector<QWidget*> FWidgets;
+};
+
+// The bare binding, setting the changed texts only when each half of the switch has ended. The
+// widgets lag behind the model during a switch, which a view may not let them do: this shows what
+// that would gain.
+class TDeferringView : public TBareView {
+public:
+    void Changed(const TViewChange& change) override {
+        const bool caption = change.Property == "Caption";
+        if (caption || change.Property == "Hint") {
+            FPending.push_back(TPending{change.Sender, change.ViewSlot, caption});
+        }
+    }
+
+    void HalfEnded() override {
+        for (const TPending& pending : FPending) {
+            Set(pending.Sender, pending.Slot, pending.Caption);
+        }
+        FPending.clear();
+    }
+
+private:
+    struct TPending {
+        TObject* Sender;
+        std::uint32_t Slot;
+        bool Caption;
+    };
+    std::vector<TPending> FPending;
 };
 
 // Sets the counter `name` to what a switch of this size (`ms`) costs beyond the headless one, in
@@ -191,6 +252,17 @@ void SetExcessInFloors(benchmark::State& state, const char* name,
     }
 }
 
+// Sets the counter `name` to a switch of this size (`ms`) as a multiple of the second floor, when
+// both ran before in this run.
+void SetInSecondFloors(benchmark::State& state, const char* name,
+                       const std::map<int64_t, double>& ms) {
+    const auto floor = SwitchThenFloorMs.find(state.range(0));
+    const auto switched = ms.find(state.range(0));
+    if (floor != SwitchThenFloorMs.end() && switched != ms.end() && floor->second > 0) {
+        state.counters[name] = switched->second / floor->second;
+    }
+}
+
 // A measured switch next to the stand-in view TStandInView instead of the Qt view.
 template <class TStandInView>
 void BM_Switch_StandIn(benchmark::State& state) {
@@ -198,35 +270,52 @@ void BM_Switch_StandIn(benchmark::State& state) {
     TStandInView view;
     SwitchShown(state, ms, &view);
     SetExcessInFloors(state, "excess_in_floors", ms);
+    SetInSecondFloors(state, "in_second_floors", ms);
 }
 
-// The floor: the same widgets, the same texts (as UTF-8, converted as the view must), set with
-// Qt's own calls and nothing else.
+// The floors' widgets and texts: the buttons of a form the Qt view shows, with the texts of each
+// half of the switch (as UTF-8, converted as the view must).
+class TFloorTexts {
+public:
+    explicit TFloorTexts(TCustomForm& form) {
+        for (int i = 0; i < form.ControlCount(); ++i) {
+            TControl* control = form.Controls(i);
+            FButtons.push_back(static_cast<QPushButton*>(View->Widget(control)));
+            FTexts[0].push_back(Format("Beschriftung %d", i));
+            FTexts[0].push_back(Format("Hinweis %d", i));
+            FTexts[1].push_back(control->Caption());
+            FTexts[1].push_back(control->Hint());
+        }
+    }
+
+    // Sets the texts of one half (0: the language, 1: the original texts) with Qt's own calls and
+    // nothing else.
+    void Set(int half) {
+        const std::vector<String>& texts = FTexts[half];
+        for (size_t i = 0; i < FButtons.size(); ++i) {
+            const String& caption = texts[2 * i];
+            const String& hint = texts[2 * i + 1];
+            FButtons[i]->setText(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+            FButtons[i]->setToolTip(QString::fromUtf8(hint.data(), qsizetype(hint.size())));
+        }
+    }
+
+private:
+    std::vector<QPushButton*> FButtons;
+    std::vector<String> FTexts[2];
+};
+
+// The floor: the same widgets, the same texts, set with Qt's own calls and nothing else.
 void BM_Floor_QtSetText(benchmark::State& state) {
     AttachView(View);
     TShownForm bench(static_cast<int>(state.range(0)));
     bench.Form->Show();
-    std::vector<QPushButton*> buttons;
-    std::vector<String> texts[2];
-    for (int i = 0; i < bench.Form->ControlCount(); ++i) {
-        TControl* control = bench.Form->Controls(i);
-        buttons.push_back(static_cast<QPushButton*>(View->Widget(control)));
-        texts[0].push_back(Format("Beschriftung %d", i));
-        texts[0].push_back(Format("Hinweis %d", i));
-        texts[1].push_back(control->Caption());
-        texts[1].push_back(control->Hint());
-    }
+    TFloorTexts floor(*bench.Form);
     QApplication::processEvents();
     const double start = CpuMs();
     for (auto _ : state) {
-        for (const auto& language : texts) {
-            for (size_t i = 0; i < buttons.size(); ++i) {
-                const String& caption = language[2 * i];
-                const String& hint = language[2 * i + 1];
-                buttons[i]->setText(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
-                buttons[i]->setToolTip(QString::fromUtf8(hint.data(), qsizetype(hint.size())));
-            }
-        }
+        floor.Set(0);
+        floor.Set(1);
         DeliverLayoutRequests();
     }
     PerComponent(state);
@@ -236,9 +325,31 @@ void BM_Floor_QtSetText(benchmark::State& state) {
     SetExcessInFloors(state, "view_excess_in_floors", ViewMs);
 }
 
+// The second floor: the headless switch (no view attached), each half followed by the floor's
+// calls for the texts it changed.
+void BM_Floor_SwitchThenQtSetText(benchmark::State& state) {
+    AttachView(View);
+    TShownForm bench(static_cast<int>(state.range(0)));
+    bench.Form->Show();
+    TFloorTexts floor(*bench.Form);
+    QApplication::processEvents();
+    AttachView(nullptr);
+    {
+        TCpuTimer timer(state, SwitchThenFloorMs);
+        for (auto _ : state) {
+            bench.Switch([&floor](int half) { floor.Set(half); });
+            DeliverLayoutRequests();
+        }
+    }
+    AttachView(View);
+    PerComponent(state);
+    SetInSecondFloors(state, "view_in_second_floors", ViewMs);
+}
+
 BENCHMARK(BM_Switch_Headless)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Switch_QtView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_QtSetText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_SwitchThenQtSetText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Switch_StandIn, TIgnoringView)
     ->Name("BM_Switch_IgnoringView")
     ->Arg(1000)
@@ -246,6 +357,11 @@ BENCHMARK_TEMPLATE(BM_Switch_StandIn, TIgnoringView)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Switch_StandIn, TBareView)
     ->Name("BM_Switch_BareView")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Switch_StandIn, TDeferringView)
+    ->Name("BM_Switch_DeferringView")
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
