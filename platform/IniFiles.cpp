@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <filesystem>
 
 #if defined(__SSE2__)
@@ -127,7 +128,15 @@ TMemIniFile::TMemIniFile(const String& fileName)
 }
 
 TMemIniFile::~TMemIniFile() {
-    DetachReaders();
+    // The file goes whatever happens: a reader whose lines cannot be copied is let go without them.
+    while (!FReaders.empty()) {
+        TIniSectionReader* reader = FReaders.back();
+        try {
+            reader->Detach();
+        } catch (...) {
+            reader->Abandon();
+        }
+    }
 }
 
 void TMemIniFile::DetachReaders() {
@@ -665,9 +674,14 @@ TIniSectionReader::TIniSectionReader(const TMemIniFile& file, std::string_view s
 }
 
 TIniSectionReader::~TIniSectionReader() {
+    LetGo();
+}
+
+void TIniSectionReader::LetGo() noexcept {
     if (FFile != nullptr) {
         std::vector<TIniSectionReader*>& readers = FFile->FReaders;
         readers.erase(std::find(readers.begin(), readers.end(), this));
+        FFile = nullptr;
     }
 }
 
@@ -688,6 +702,9 @@ void TIniSectionReader::NextInFile(std::string_view& text, size_t& nameLength) {
 bool TIniSectionReader::Next(std::string_view& text, size_t& nameLength) {
     if (FRemaining == 0) {
         return false;
+    }
+    if (FLost) {
+        throw std::bad_alloc();
     }
     --FRemaining;
     if (FFile != nullptr) {
@@ -721,9 +738,12 @@ void TIniSectionReader::Detach() {
     }
     FCopies = std::move(copies);
     FCopied = 0;
-    std::vector<TIniSectionReader*>& readers = FFile->FReaders;
-    readers.erase(std::find(readers.begin(), readers.end(), this));
-    FFile = nullptr;
+    LetGo();
+}
+
+void TIniSectionReader::Abandon() noexcept {
+    LetGo();
+    FLost = true;
 }
 
 } // namespace xo

@@ -226,7 +226,8 @@ private:
     // Places every live indexed section again, in a table without abandoned stretches.
     void RebuildEntries() const;
     void Compact();
-    // Called before the lines change or go: every open reader takes what it has still to give.
+    // Called before the lines change: every open reader takes what it has still to give (and a
+    // copy that cannot be made raises, the file unchanged).
     void DetachReaders();
 
     String FFileName;
@@ -272,6 +273,8 @@ public:
     size_t Remaining() const { return FRemaining; }
     // The next line: its text and the length of its name (npos for a line without "="); false
     // after the last one. Text is valid until the next call or the next change of the file.
+    // Raises std::bad_alloc when the file was destroyed while memory for the copy ran out: the
+    // lines the reader had still to give went with the file.
     bool Next(std::string_view& text, size_t& nameLength);
 
 private:
@@ -280,6 +283,10 @@ private:
     void NextInFile(std::string_view& text, size_t& nameLength);
     // Copies the lines still to come and lets go of the file.
     void Detach();
+    // Lets go of a file that is going away without its lines (see Next).
+    void Abandon() noexcept;
+    // Leaves the file's list of open readers.
+    void LetGo() noexcept;
 
     const TMemIniFile* FFile; // null once detached
     std::uint32_t FLine = 0;  // the next line of the file
@@ -287,6 +294,7 @@ private:
     std::uint32_t FHead = 0;    // the first appended line
     bool FInAppended = false;
     bool FDistinct = true; // so for a missing section, which has no lines
+    bool FLost = false;     // abandoned with lines still to give
     size_t FRemaining = 0;
     // Once detached: the lines still to come, with the lengths of their names.
     std::vector<std::pair<String, size_t>> FCopies;

@@ -2,15 +2,71 @@
 #include "support/TestFileSystems.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Running out of memory on demand: while set, the next allocation through operator new fails
+// (once). Every form of new and delete comes here, so that they pair up as malloc and free.
+namespace {
+bool gFailNextAllocation = false;
+
+void* Allocate(std::size_t size) {
+    if (gFailNextAllocation) {
+        gFailNextAllocation = false;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
+    return operator new(size, nothrow);
+}
+// Kept out of line: inlined where a new-expression's pointer is freed, the compiler would take
+// the pair for a mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace xo {
 namespace {
@@ -673,6 +729,24 @@ TEST(IniFileSectionReader, AReaderOutlivesChangesOfTheFileAndTheFileItself) {
             ini->WriteString("s", "after", "the readers"); // no reader is told any more
         }
     }
+}
+
+// A file destroyed when no memory is left for a reader's copy still goes: that reader says so
+// when read again, instead of ending early, and the other readers read on.
+TEST(IniFileSectionReader, AFileDestroyedWithoutMemoryForACopyStillGoes) {
+    auto ini = std::make_unique<TMemIniFile>("");
+    ini->SetText("[s]\r\na=1\r\nb=2\r\n[t]\r\nx=1\r\n");
+    TIniSectionReader other(*ini, "t");
+    TIniSectionReader reader(*ini, "s"); // the one the file hands its lines to first
+    std::string_view text;
+    size_t nameLength = 0;
+    ASSERT_TRUE(reader.Next(text, nameLength));
+    gFailNextAllocation = true;
+    ini.reset();
+    EXPECT_FALSE(gFailNextAllocation) << "the file made no copy";
+    gFailNextAllocation = false;
+    EXPECT_THROW(reader.Next(text, nameLength), std::bad_alloc);
+    EXPECT_EQ(ReadAll(other), (std::vector<TReadLine>{{"x=1", 1}}));
 }
 
 TEST(IniFileErrors, AnEmptyFileNameCannotBeWritten) {
