@@ -277,7 +277,10 @@ void BM_Switch_StandIn(benchmark::State& state) {
 // half of the switch (as UTF-8, converted as the view must).
 class TFloorTexts {
 public:
-    explicit TFloorTexts(TCustomForm& form) {
+    // Shows the form through the Qt view, painted once, and takes its buttons and their texts.
+    explicit TFloorTexts(TShownForm& bench) {
+        TForm& form = *bench.Form;
+        form.Show();
         for (int i = 0; i < form.ControlCount(); ++i) {
             TControl* control = form.Controls(i);
             FButtons.push_back(static_cast<QPushButton*>(View->Widget(control)));
@@ -286,6 +289,7 @@ public:
             FTexts[1].push_back(control->Caption());
             FTexts[1].push_back(control->Hint());
         }
+        QApplication::processEvents();
     }
 
     // Sets the texts of one half (0: the language, 1: the original texts) with Qt's own calls and
@@ -309,9 +313,7 @@ private:
 void BM_Floor_QtSetText(benchmark::State& state) {
     AttachView(View);
     TShownForm bench(static_cast<int>(state.range(0)));
-    bench.Form->Show();
-    TFloorTexts floor(*bench.Form);
-    QApplication::processEvents();
+    TFloorTexts floor(bench);
     const double start = CpuMs();
     for (auto _ : state) {
         floor.Set(0);
@@ -330,9 +332,7 @@ void BM_Floor_QtSetText(benchmark::State& state) {
 void BM_Floor_SwitchThenQtSetText(benchmark::State& state) {
     AttachView(View);
     TShownForm bench(static_cast<int>(state.range(0)));
-    bench.Form->Show();
-    TFloorTexts floor(*bench.Form);
-    QApplication::processEvents();
+    TFloorTexts floor(bench);
     AttachView(nullptr);
     {
         TCpuTimer timer(state, SwitchThenFloorMs);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <new>
 #include <filesystem>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
