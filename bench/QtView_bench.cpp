@@ -57,14 +57,14 @@ struct TShownForm : xo::bench::TBenchForm {
         Source->SetActiveLanguage(-1);
     }
 
-    // The switch, with after_each(language) called when each half has ended (0: the language,
-    // 1: the original texts again).
+    // The switch, with afterEach(half) called when each half has ended (0: the language, 1: the
+    // original texts again).
     template <class F>
-    void Switch(F after_each) {
+    void Switch(F afterEach) {
         Source->SetActiveLanguage(0);
-        after_each(0);
+        afterEach(0);
         Source->SetActiveLanguage(-1);
-        after_each(1);
+        afterEach(1);
     }
     void Switch() {
         Switch([](int) {});
