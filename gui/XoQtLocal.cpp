@@ -513,16 +513,36 @@ private:
 
 // Every value of the window named in PropNames, in walk order, the window first: Value(object,
 // path, property, text). Objects whose path is in Excluded are left out with everything below.
+// Value may run code that changes the window (an event handler): the objects are all found first,
+// and each one is read when its turn comes if it still exists (one deleted meanwhile is left out,
+// one added is not reached).
 template <class F>
 void ForEachWindowValue(QWidget* window, const std::vector<String>& propNames,
                         const TXoNameSet& excluded, bool saveEmpty, F value) {
-    TClassProps classProps(propNames);
-    String valuePath;
-    auto visit = [&](QObject* obj, const String& path) {
+    struct TFound {
+        QPointer<QObject> Object;
+        String Path;
+    };
+    std::vector<TFound> found;
+    auto collect = [&](QObject* obj, const String& path) {
         if (!path.empty() && excluded.Contains(path)) {
             return false;
         }
-        for (const TClassProps::TProp& prop : classProps.Of(obj)) {
+        found.push_back(TFound{obj, path});
+        return true;
+    };
+    WalkWindow(window, collect);
+    TClassProps classProps(propNames);
+    String valuePath;
+    for (const TFound& f : found) {
+        if (f.Object.isNull()) {
+            continue;
+        }
+        for (const TClassProps::TProp& prop : classProps.Of(f.Object.data())) {
+            QObject* obj = f.Object.data();
+            if (obj == nullptr) {
+                break;
+            }
             String text;
             if (prop.Access.Plain()) {
                 // A blank text is left before it is converted.
@@ -537,16 +557,14 @@ void ForEachWindowValue(QWidget* window, const std::vector<String>& propNames,
                     continue;
                 }
             }
-            valuePath.assign(path);
-            if (!path.empty()) {
+            valuePath.assign(f.Path);
+            if (!f.Path.empty()) {
                 valuePath += '.';
             }
             valuePath += *prop.Name;
             value(obj, static_cast<const String&>(valuePath), *prop.Name, std::move(text));
         }
-        return true;
-    };
-    WalkWindow(window, visit);
+    }
 }
 
 std::vector<String> Lines(const TStrings* list) {
@@ -806,8 +824,10 @@ void TXoQtLocalizer::SaveAs(const String& Section) {
                            // A handler may have moved the source to another section.
                            source->SetFormSection(section);
                            bool allow = true;
+                           const QPointer<QObject> guard(obj);
                            PropertySaving(obj, prop, text, allow);
-                           if (allow) {
+                           // An object the handler deleted has no value any more.
+                           if (allow && !guard.isNull()) {
                                source->SaveString(path, text);
                                PropertySaved(obj, prop, text);
                            }

@@ -522,6 +522,33 @@ TEST_F(XoQtLocalTest, AHandlerMayDeleteTheObjectItIsAskedAbout) {
     EXPECT_EQ(localizer->Originals()->Count(), 0);
 }
 
+// Saving: a handler that deletes the object it is asked about, and one the walk has still to
+// reach, ends their values; the rest of the window is saved as usual.
+TEST_F(XoQtLocalTest, ASavingHandlerMayDeleteObjects) {
+    localizer->OnPropertySaving = [&](TObject*, QObject* obj, const String&, String&, bool&) {
+        if (obj == w.title) {
+            delete w.title;
+            w.title = nullptr;
+            delete w.ok;
+            w.ok = nullptr;
+        }
+    };
+    source->SetActiveLanguage(0);
+    localizer->Save();
+    TXoLanguageFile file(german);
+    TStringList saved;
+    file.ReadSectionValues("MainWindow", &saved);
+    for (const char* gone : {"centralwidget.titleLabel.text", "centralwidget.titleLabel.toolTip",
+                             "centralwidget.okButton.text"}) {
+        EXPECT_EQ(saved.IndexOfName(gone), -1) << gone;
+    }
+    for (const char* kept : {"windowTitle", "centralwidget.nameEdit.placeholderText",
+                             "centralwidget.kindCombo.items", "menubar.menuFile.title",
+                             "actionQuit.toolTip", "mainToolBar.windowTitle"}) {
+        EXPECT_NE(saved.IndexOfName(kept), -1) << kept;
+    }
+}
+
 TEST_F(XoQtLocalTest, ARightToLeftLanguageMirrorsTheWindow) {
     SaveAndTranslate(1, "AR ");
     source->SetActiveLanguage(1);
