@@ -34,9 +34,9 @@ QString ToQ(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Appends the UTF-8 form of text. Object and property names and most texts are ASCII: those are
-// copied as they stand, without the detour through a QByteArray.
-void AppendUtf8(String& out, const QString& text) {
+// Appends the UTF-8 form of text; true when text is ASCII. Object and property names and most
+// texts are ASCII: those are copied as they stand, without the detour through a QByteArray.
+bool AppendUtf8(String& out, const QString& text) {
     const size_t start = out.size();
     const QChar* data = text.constData();
     const auto n = static_cast<size_t>(text.size());
@@ -46,10 +46,11 @@ void AppendUtf8(String& out, const QString& text) {
         if (c >= 0x80) {
             out.resize(start);
             out += text.toStdString();
-            return;
+            return false;
         }
         out[start + i] = static_cast<char>(c);
     }
+    return true;
 }
 
 String FromQ(const QString& text) {
@@ -399,17 +400,24 @@ String ReadValue(QObject* obj, const TAccess& access) {
     return FromQ(ReadText(obj, access));
 }
 
-// False, with the reason, when the object refused the value.
-bool WriteAccess(QObject* obj, const TAccess& access, std::string_view value, String& reason) {
+// False, with the reason, when the object refused the value. kept: an ASCII text that may hold
+// the value already (null when none), written as it stands when it does.
+bool WriteAccess(QObject* obj, const TAccess& access, std::string_view value, const QString* kept,
+                 String& reason) {
     if (access.List != TListKind::None) {
         WriteList(obj, access.List, SplitComma(value));
         return true;
     }
+    const auto text = [&] {
+        return kept != nullptr && *kept == QLatin1String(value.data(), qsizetype(value.size()))
+                   ? *kept
+                   : ToQ(value);
+    };
     if (access.Direct != nullptr) {
-        access.Direct->Write(obj, ToQ(value));
+        access.Direct->Write(obj, text());
         return true;
     }
-    const QVariant v = access.StringList ? QVariant(SplitComma(value)) : QVariant(ToQ(value));
+    const QVariant v = access.StringList ? QVariant(SplitComma(value)) : QVariant(text());
     if (!access.Property.write(obj, v)) {
         reason = "the object refused the value";
         return false;
@@ -429,6 +437,12 @@ bool SeparateWindow(const QObject* obj) {
     return type == Qt::Window || type == Qt::Dialog;
 }
 
+// Qt's own helper objects are named "qt_..." (asked of every object a walk meets: compared in
+// place, without a general string comparison).
+bool QtHelper(const QString& name) {
+    return name.size() >= 3 && name[0] == u'q' && name[1] == u't' && name[2] == u'_';
+}
+
 // Visits every addressable object below obj with its path; Visit answers false to leave out what
 // lies below an object. Path is obj's path on entry and on return; it is the buffer every path
 // below is built in.
@@ -439,7 +453,7 @@ void WalkObjects(QObject* obj, String& path, F& visit) {
         if (name.isEmpty() || SeparateWindow(child)) {
             return;
         }
-        if (name.startsWith(QLatin1String("qt_"))) {
+        if (QtHelper(name)) {
             WalkObjects(child, path, visit);
             return;
         }
@@ -693,6 +707,9 @@ struct TXoQtLocalizer::TWriteContext {
     TXoOriginals Originals;
     TAccessCache Accesses;
     TXoWriteFailure Failure;
+    // Restoring: the text the value's line was made from, written as it stands when the value is
+    // still that text (null when none).
+    const QString* Kept = nullptr;
     // Scratch texts of one value at a time, kept for their room.
     String NewValue;
     String Current;
@@ -773,6 +790,7 @@ void TXoQtLocalizer::SetWindow(QWidget* Value) {
     }
     FWatch = nullptr;
     FOriginals->Clear();
+    FKeptTexts.clear();
     FApplied.reset();
     FDirectionChanged = false;
     FLocalizedLanguage = -2;
@@ -836,6 +854,7 @@ void TXoQtLocalizer::SaveAs(const String& Section) {
 
 void TXoQtLocalizer::SaveAllToBuffer() {
     FOriginals->Clear();
+    FKeptTexts.clear();
     SaveToBuffer(FPropNames.get());
 }
 
@@ -918,25 +937,40 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
     // back whatever it is (and is not read first). What is about to be overwritten is buffered
     // unless the buffer holds it already.
     if (!Context.Restoring) {
+        QString text;
         if (access.Plain()) {
-            const QString text = ReadText(Obj, access);
+            text = ReadText(Obj, access);
             if (text.isEmpty() && !SaveEmpty()) {
                 PropertyLocalized(Obj, PropName, newValue);
                 return true;
             }
             Context.Current.clear();
-            AppendUtf8(Context.Current, text);
+            if (!AppendUtf8(Context.Current, text)) {
+                text.clear(); // only an ASCII text is compared with its line
+            }
         } else {
             Context.Current = ReadValue(Obj, access);
         }
+        const int line = FOriginals->Count();
         if (FirstOfPath) {
             Context.Originals.KeepFirst(Path, Context.Current);
         } else {
             Context.Originals.Keep(Path, Context.Current);
         }
+        if (!text.isEmpty() && FOriginals->Count() == line + 1) {
+            const auto at = static_cast<size_t>(line);
+            if (FKeptTexts.size() < at) {
+                FKeptTexts.resize(at);
+            }
+            if (FKeptTexts.size() == at) {
+                FKeptTexts.push_back(std::move(text));
+            } else {
+                FKeptTexts[at] = std::move(text);
+            }
+        }
     }
     String reason;
-    if (!WriteAccess(Obj, access, newValue, reason)) {
+    if (!WriteAccess(Obj, access, newValue, Context.Kept, reason)) {
         Context.Failure.Remember(Path, reason);
         return false;
     }
@@ -959,8 +993,15 @@ void TXoQtLocalizer::LoadAllFromBuffer() {
 }
 
 void TXoQtLocalizer::Restore(TStrings* PropList) {
+    // The texts of the buffer's lines go with this restore (a pass a handler starts keeps its own);
+    // each is let go once its line was handled, while its memory is at hand.
+    std::vector<QString> kept = std::move(FKeptTexts);
+    FKeptTexts.clear();
+    size_t line = 0;
     TWriteContext context(FMemo, FWindow, PropList, FOriginals.get(), true, FApplied);
     RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
+        QString* text = line < kept.size() ? &kept[line] : nullptr;
+        ++line;
         std::string_view objectPath;
         std::string_view prop;
         SplitValuePath(path, objectPath, prop);
@@ -969,8 +1010,19 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
         }
         // A line whose object is gone is done with.
         QObject* obj = context.Find(objectPath);
-        return obj != nullptr && !ApplyValue(obj, prop, value, path, false, context);
+        context.Kept = text;
+        const bool stays = obj != nullptr && !ApplyValue(obj, prop, value, path, false, context);
+        context.Kept = nullptr;
+        if (text != nullptr) {
+            *text = QString();
+        }
+        return stays;
     });
+    // The lines that stayed moved up: their texts are not known by line any more.
+    kept.clear();
+    if (FKeptTexts.empty()) {
+        FKeptTexts = std::move(kept);
+    }
     // Nothing left to give back: the objects of the last pass are no longer needed.
     if (FOriginals->Count() == 0) {
         FApplied.reset();

@@ -56,6 +56,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "suite/XoFormLocal.h"
 #include "gui/XoQtNames.h"
@@ -164,6 +165,10 @@ private:
     std::shared_ptr<TObjectIndex> FApplied;
     TOwned<TStringList> FPropNames;
     TOwned<TStringList> FOriginals;
+    // The ASCII texts lines of the buffer were made from, by line, as localizing passes read them:
+    // a restore writes such a text back as it stands (no conversion, no new memory) when its line
+    // still holds that text. Emptied by every restore.
+    std::vector<QString> FKeptTexts;
     TOwned<TStringList> FExcluded;
     TXoSaveOptions FSaveOptions = 0;
     // The language last applied to the window (-2: none since binding).

@@ -327,6 +327,32 @@ TEST_F(XoQtLocalTest, SwitchesEveryTextAndRestoresTheOriginals) {
     EXPECT_EQ(w.Texts(), original);
 }
 
+// The original language gives a text back as the very string the window held, with no copy made,
+// unless what comes back is another text: a line of the buffer changed meanwhile, a handler's
+// value, or a text beyond ASCII (given back equal).
+TEST_F(XoQtLocalTest, RestoredTextsAreTheStringsTheWindowHeld) {
+    w.pageLabel->setText(QString::fromUtf8("Geburtstag \u00fcber"));
+    SaveAndTranslate(0, "DE ");
+    const QString title = w.title->text();
+    const QString tip = w.title->toolTip();
+    const QString page = w.pageLabel->text();
+    source->SetActiveLanguage(0);
+    localizer->Originals()->SetValues("centralwidget.okButton.text", "\"&Fine\"");
+    localizer->OnPropertyLocalizing = [&](TObject*, QObject* obj, const String&, String& value,
+                                          bool&) {
+        if (obj == w.group) {
+            value = "Choices";
+        }
+    };
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.title->text().constData(), title.constData());
+    EXPECT_EQ(w.title->toolTip().constData(), tip.constData());
+    EXPECT_EQ(w.ok->text(), "&Fine");
+    EXPECT_EQ(w.group->title(), "Choices");
+    EXPECT_EQ(w.pageLabel->text(), page);
+    EXPECT_EQ(localizer->Originals()->Count(), 0);
+}
+
 TEST_F(XoQtLocalTest, RestoresAValueTheSavingWalkDidNotReach) {
     const auto original = w.Texts();
     source->SetActiveLanguage(0);
