@@ -1,6 +1,8 @@
 #include "suite/XoLocalUtils.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,32 @@ namespace {
 
 bool IsControl(char c) {
     return static_cast<unsigned char>(c) < 32;
+}
+
+// Whether text holds neither control characters nor quoteChar: its encoded form is the text
+// between two quote characters. Eight bytes are tested at a time.
+bool Printable(std::string_view text, char quoteChar) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const std::uint64_t quotes = kOnes * static_cast<unsigned char>(quoteChar);
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        // Not zero exactly when the word holds a byte below 32 or a byte equal to the quote (one
+        // that is zero once the quotes are taken away): the usual tests for a byte below a bound
+        // and for a zero byte.
+        const std::uint64_t unquoted = word ^ quotes;
+        if ((((word - kOnes * 32) & ~word) | ((unquoted - kOnes) & ~unquoted)) & kHighs) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (IsControl(text[i]) || text[i] == quoteChar) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Writes the encoded form one character of the quoted text at a time; a quoted run is closed
@@ -144,6 +172,13 @@ String GetEncodedString(std::string_view value, char quoteChar, char escapeChar)
 
 void AppendEncodedString(String& result, std::string_view value, char quoteChar, char escapeChar) {
     result.reserve(result.size() + value.size() + 2);
+    if (Printable(value, quoteChar)) {
+        // Most values: the quoted text as it stands.
+        result += quoteChar;
+        result.append(value);
+        result += quoteChar;
+        return;
+    }
     TEncoder encoder(result, quoteChar, escapeChar);
     encoder.Put(quoteChar);
     size_t start = 0; // first character not yet written
