@@ -6,6 +6,12 @@
 // As in the Qt view's benchmark, the layout requests Qt posts are delivered after every iteration.
 //
 // Run it with QT_QPA_PLATFORM=offscreen (the program sets it when unset).
+//
+// The host's timings swing by a factor of two from minute to minute, too much to tell a change of a
+// few percent. With --switches=N (and --qt for Qt's way) the program instead switches a window of
+// 10,000 labels N times and ends, for counting the instructions of the switches, which do not
+// swing:
+//   valgrind --tool=callgrind --toggle-collect='*SwitchOnce*' build/bench/XoQtLocal_bench --switches=3
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,6 +24,8 @@
 #include <QTranslator>
 
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -138,12 +146,6 @@ void DeliverLanguageChange() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
-void PerWidget(benchmark::State& state) {
-    state.counters["per_widget"] = benchmark::Counter(
-        static_cast<double>(state.range(0)),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void Expect(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
@@ -151,64 +153,138 @@ void Expect(bool condition, const char* what) {
     }
 }
 
-void BM_Switch_XoQtLocalizer(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TLanguageFiles files(n);
-    TBenchWindow window(n, false);
-    TOwned<TXoLanguageSource> source(Create<TXoLanguageSource>(nullptr));
-    source->Languages()->Add("Deutsch=" + files.Lng);
-    TOwned<TXoQtLocalizer> localizer(Create<TXoQtLocalizer>(nullptr));
-    localizer->SetWindow(&window);
-    localizer->SetSource(source.get());
-    source->SetActiveLanguage(0);
-    Expect(window.Label(n - 1)->toolTip() == QStringLiteral("Hinweis zu Beschriftung %1").arg(n - 1),
-           "the localizer did not switch");
-    source->SetActiveLanguage(-1);
-    for (auto _ : state) {
-        source->SetActiveLanguage(0);
-        source->SetActiveLanguage(-1);
-        DeliverLayoutRequests();
-    }
-    Expect(window.Label(n - 1)->text() == TextOf(n - 1), "the localizer did not restore");
-    PerWidget(state);
+bool ShowsLanguage(const TBenchWindow& window, int n) {
+    return window.Label(n - 1)->toolTip() ==
+           QStringLiteral("Hinweis zu Beschriftung %1").arg(n - 1);
 }
 
-void BM_Switch_QtTranslator(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TLanguageFiles files(n);
-    TBenchWindow window(n, true);
-    {
+bool ShowsOriginal(const TBenchWindow& window, int n) {
+    return window.Label(n - 1)->text() == TextOf(n - 1);
+}
+
+// The localizer's way: the window bound to a localizer whose source knows the language file.
+class TLocalizerWay {
+public:
+    TLocalizerWay(const TLanguageFiles& files, int n)
+        : FWindow(n, false), FSource(Create<TXoLanguageSource>(nullptr)),
+          FLocalizer(Create<TXoQtLocalizer>(nullptr)) {
+        FSource->Languages()->Add("Deutsch=" + files.Lng);
+        FLocalizer->SetWindow(&FWindow);
+        FLocalizer->SetSource(FSource.get());
+        FSource->SetActiveLanguage(0);
+        Expect(ShowsLanguage(FWindow, n), "the localizer did not switch");
+        FSource->SetActiveLanguage(-1);
+        Expect(ShowsOriginal(FWindow, n), "the localizer did not restore");
+    }
+
+    // To the language and back.
+    __attribute__((noinline)) void SwitchOnce() {
+        FSource->SetActiveLanguage(0);
+        FSource->SetActiveLanguage(-1);
+        DeliverLayoutRequests();
+    }
+
+    const TBenchWindow& Window() const { return FWindow; }
+
+private:
+    TBenchWindow FWindow;
+    TOwned<TXoLanguageSource> FSource;
+    TOwned<TXoQtLocalizer> FLocalizer;
+};
+
+// Qt's way: the window retranslates itself when a translator of the .qm file comes or goes.
+class TQtWay {
+public:
+    TQtWay(const TLanguageFiles& files, int n) : FQm(files.Qm), FWindow(n, true) {
         QTranslator translator;
-        Expect(translator.load(files.Qm), "the .qm file did not load");
+        Expect(translator.load(FQm), "the .qm file did not load");
         QCoreApplication::installTranslator(&translator);
         DeliverLanguageChange();
-        Expect(window.Label(n - 1)->toolTip() ==
-                   QStringLiteral("Hinweis zu Beschriftung %1").arg(n - 1),
-               "the translator did not switch");
+        Expect(ShowsLanguage(FWindow, n), "the translator did not switch");
         QCoreApplication::removeTranslator(&translator);
         DeliverLanguageChange();
+        Expect(ShowsOriginal(FWindow, n), "the translator did not restore");
     }
-    for (auto _ : state) {
+
+    // To the language and back.
+    __attribute__((noinline)) void SwitchOnce() {
         auto translator = std::make_unique<QTranslator>();
-        Expect(translator->load(files.Qm), "the .qm file did not load");
+        Expect(translator->load(FQm), "the .qm file did not load");
         QCoreApplication::installTranslator(translator.get());
         DeliverLanguageChange();
         QCoreApplication::removeTranslator(translator.get());
         DeliverLanguageChange();
         DeliverLayoutRequests();
     }
-    Expect(window.Label(n - 1)->text() == TextOf(n - 1), "the translator did not restore");
-    PerWidget(state);
+
+    const TBenchWindow& Window() const { return FWindow; }
+
+private:
+    QString FQm;
+    TBenchWindow FWindow;
+};
+
+template <class Way>
+void BM_Switch(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TLanguageFiles files(n);
+    Way way(files, n);
+    for (auto _ : state) {
+        way.SwitchOnce();
+    }
+    Expect(ShowsOriginal(way.Window(), n), "a switch did not restore");
+    state.counters["per_widget"] = benchmark::Counter(
+        static_cast<double>(n),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Switch_XoQtLocalizer(benchmark::State& state) {
+    BM_Switch<TLocalizerWay>(state);
+}
+void BM_Switch_QtTranslator(benchmark::State& state) {
+    BM_Switch<TQtWay>(state);
 }
 
 BENCHMARK(BM_Switch_XoQtLocalizer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Switch_QtTranslator)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// --switches=N [--qt]: N switches of 10,000 labels one way, nothing else timed or run.
+template <class Way>
+void SwitchTimes(int times) {
+    constexpr int kLabels = 10000;
+    TLanguageFiles files(kLabels);
+    Way way(files, kLabels);
+    for (int i = 0; i < times; ++i) {
+        way.SwitchOnce();
+    }
+}
+
+// The number of switches asked for on the command line, or -1 (then the benchmarks run).
+int SwitchesAsked(int argc, char** argv, bool& qt) {
+    int times = -1;
+    qt = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.rfind("--switches=", 0) == 0) {
+            times = std::atoi(argv[i] + std::strlen("--switches="));
+        } else if (arg == "--qt") {
+            qt = true;
+        }
+    }
+    return times;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    bool qt = false;
+    if (const int times = SwitchesAsked(argc, argv, qt); times >= 0) {
+        QApplication app(argc, argv);
+        qt ? SwitchTimes<TQtWay>(times) : SwitchTimes<TLocalizerWay>(times);
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
