@@ -17,6 +17,9 @@
 #include <QVariant>
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -35,20 +38,33 @@ QString ToQ(std::string_view text) {
 }
 
 // Appends the UTF-8 form of text; true when text is ASCII. Object and property names and most
-// texts are ASCII: those are copied as they stand, without the detour through a QByteArray.
+// texts are ASCII: those are copied as they stand (eight characters at a time where the processor
+// allows), without the detour through a QByteArray.
 bool AppendUtf8(String& out, const QString& text) {
     const size_t start = out.size();
-    const QChar* data = text.constData();
+    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
     const auto n = static_cast<size_t>(text.size());
     out.resize(start + n);
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c >= 0x80) {
+    char* to = out.data() + start;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wide = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, wide), _mm_setzero_si128())) !=
+            0xFFFF) {
+            break;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (data[i] >= 0x80) {
             out.resize(start);
             out += text.toStdString();
             return false;
         }
-        out[start + i] = static_cast<char>(c);
+        to[i] = static_cast<char>(data[i]);
     }
     return true;
 }
@@ -429,11 +445,10 @@ bool WriteAccess(QObject* obj, const TAccess& access, std::string_view value, co
 
 // A window of its own below the walked one (a dialog parented to it): its own localizer's business.
 bool SeparateWindow(const QObject* obj) {
-    const auto* widget = qobject_cast<const QWidget*>(obj);
-    if (widget == nullptr) {
+    if (!obj->isWidgetType()) {
         return false;
     }
-    const Qt::WindowType type = widget->windowType();
+    const Qt::WindowType type = static_cast<const QWidget*>(obj)->windowType();
     return type == Qt::Window || type == Qt::Dialog;
 }
 
