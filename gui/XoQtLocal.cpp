@@ -712,7 +712,8 @@ struct TXoQtLocalizer::TWriteContext {
 
     // Writing buffered originals back: nothing is read or buffered first.
     const bool Restoring;
-    QWidget* const Window;
+    // Guarded: an event handler may delete the window in the middle of the pass.
+    const QPointer<QWidget> Window;
     // Restoring: the objects the last localizing pass wrote, where their originals go back. Held
     // here too, so that a pass started from an event handler cannot take it away.
     const std::shared_ptr<TObjectIndex> Applied;
@@ -743,11 +744,11 @@ struct TXoQtLocalizer::TWriteContext {
     QObject* Find(std::string_view objectPath) {
         Found = Applied != nullptr ? Applied->Find(objectPath) : nullptr;
         if (Found == nullptr || Found->isNull()) {
-            if (Walked == nullptr) {
-                Walked = std::make_unique<TObjectIndex>(Window, Memo.Objects);
+            if (Walked == nullptr && !Window.isNull()) {
+                Walked = std::make_unique<TObjectIndex>(Window.data(), Memo.Objects);
                 Memo.Objects = Walked->Count();
             }
-            Found = Walked->Find(objectPath);
+            Found = Walked != nullptr ? Walked->Find(objectPath) : nullptr;
         }
         return Found != nullptr ? Found->data() : nullptr;
     }

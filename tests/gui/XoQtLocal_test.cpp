@@ -466,6 +466,34 @@ TEST_F(XoQtLocalTest, AHandlerMayUnbindTheWindowWhileItsTextsAreRestored) {
     EXPECT_EQ(w.Texts(), original);
 }
 
+// A handler may delete the whole window in the middle of a switch either way: the switch ends
+// with the window's values, and the localizer is unbound.
+TEST_F(XoQtLocalTest, AHandlerMayDeleteTheWindowInTheMiddleOfASwitch) {
+    for (const int deletedAt : {0, -1}) {
+        auto* window = new QWidget;
+        window->setObjectName("Small");
+        for (const char* name : {"first", "second", "third"}) {
+            TWindow::Named(new QLabel(name, window), name);
+        }
+        localizer->SetWindow(window);
+        SaveAndTranslate(0, "DE ");
+        if (deletedAt == -1) {
+            source->SetActiveLanguage(0);
+        }
+        QPointer<QWidget> guard(window);
+        localizer->OnPropertyLocalizing = [&](TObject*, QObject*, const String&, String&, bool&) {
+            if (source->ActiveLanguage() == deletedAt) {
+                delete guard.data();
+            }
+        };
+        source->SetActiveLanguage(deletedAt == 0 ? 0 : -1);
+        EXPECT_TRUE(guard.isNull()) << deletedAt;
+        EXPECT_EQ(localizer->Window(), nullptr) << deletedAt;
+        localizer->OnPropertyLocalizing = nullptr;
+        source->SetActiveLanguage(-1);
+    }
+}
+
 TEST_F(XoQtLocalTest, ExcludedObjectsAreNotSavedAndExcludedValuesNotLocalized) {
     TOwned<TStringList> excluded = MakeOwned<TStringList>();
     excluded->Add("centralwidget.detailTabs");       // an object, with what lies below it
