@@ -494,6 +494,34 @@ TEST_F(XoQtLocalTest, AHandlerMayDeleteTheWindowInTheMiddleOfASwitch) {
     }
 }
 
+// Handlers that switch the language and unbind and bind the window again in the middle of passes:
+// once the switching is over, the original language gives back every designed text.
+TEST_F(XoQtLocalTest, SwitchesAndBindingsFromHandlersLoseNoOriginal) {
+    const auto original = w.Texts();
+    SaveAndTranslate(0, "DE ");
+    int calls = 0;
+    localizer->OnPropertyLocalizing = [&](TObject*, QObject*, const String&, String&, bool&) {
+        if (++calls == 3) {
+            source->SetActiveLanguage(-1);
+        }
+        if (calls == 6) {
+            source->SetActiveLanguage(0);
+        }
+        if (calls == 9) {
+            localizer->SetWindow(nullptr);
+        }
+        if (calls == 12) {
+            localizer->SetWindow(&w.window);
+        }
+    };
+    source->SetActiveLanguage(0);
+    source->SetActiveLanguage(-1);
+    localizer->OnPropertyLocalizing = nullptr;
+    source->SetActiveLanguage(0);
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.Texts(), original);
+}
+
 TEST_F(XoQtLocalTest, ExcludedObjectsAreNotSavedAndExcludedValuesNotLocalized) {
     TOwned<TStringList> excluded = MakeOwned<TStringList>();
     excluded->Add("centralwidget.detailTabs");       // an object, with what lies below it
