@@ -323,22 +323,26 @@ private:
 void ExtractUiFiles(const std::vector<String>& files, const TLocalizerOptions& options,
                     TCatalog& catalog, std::vector<String>* unnamed) {
     for (const String& file : files) {
-        const String text = ReadFileBytes(file);
-        pugi::xml_document doc;
-        const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-        if (!parsed) {
-            int line = 1;
-            for (ptrdiff_t i = 0; i < parsed.offset && i < static_cast<ptrdiff_t>(text.size()); ++i) {
-                line += text[static_cast<size_t>(i)] == '\n' ? 1 : 0;
-            }
-            throw EToolError::At(file, line, parsed.description());
-        }
-        const pugi::xml_node ui = doc.child("ui");
-        if (!ui) {
-            throw EToolError(file + ": no <ui> element: not a Qt Designer file");
-        }
-        TUiReader(file, text, options, catalog, unnamed).Read(ui);
+        ExtractUiText(file, ReadFileBytes(file), options, catalog, unnamed);
     }
+}
+
+void ExtractUiText(const String& file, const String& text, const TLocalizerOptions& options,
+                   TCatalog& catalog, std::vector<String>* unnamed) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+    if (!parsed) {
+        int line = 1;
+        for (ptrdiff_t i = 0; i < parsed.offset && i < static_cast<ptrdiff_t>(text.size()); ++i) {
+            line += text[static_cast<size_t>(i)] == '\n' ? 1 : 0;
+        }
+        throw EToolError::At(file, line, parsed.description());
+    }
+    const pugi::xml_node ui = doc.child("ui");
+    if (!ui) {
+        throw EToolError(file + ": no <ui> element: not a Qt Designer file");
+    }
+    TUiReader(file, text, options, catalog, unnamed).Read(ui);
 }
 
 } // namespace xo::xolocal

@@ -19,5 +19,8 @@ bool IsUiFile(std::string_view file);
 // added to `unnamed` as "file:line: text" when it is not null.
 void ExtractUiFiles(const std::vector<String>& files, const TLocalizerOptions& options,
                     TCatalog& catalog, std::vector<String>* unnamed = nullptr);
+// The same for the text of one file, named file in messages.
+void ExtractUiText(const String& file, const String& text, const TLocalizerOptions& options,
+                   TCatalog& catalog, std::vector<String>* unnamed = nullptr);
 
 } // namespace xo::xolocal
