@@ -3,24 +3,12 @@
 #include "tools/xolocal/UiExtract.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-namespace {
-
-using namespace xo;
-using namespace xo::xolocal;
-
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "UiExtract_fuzz: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace xo;
+    using namespace xo::xolocal;
     TCatalog catalog;
     std::vector<String> unnamed;
     try {
@@ -30,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const TEntry* e : catalog.Entries()) {
-        Check(!e->Name.empty(), "an entry without a path");
+        fuzz::Check(!e->Name.empty(), "UiExtract_fuzz", "an entry without a path");
     }
     return 0;
 }
