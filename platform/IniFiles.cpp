@@ -104,6 +104,27 @@ std::uint32_t CapacityFor(size_t count) {
 // a look-up hashes the name it looks for.
 constexpr std::uint32_t kFetchedWhole = 128;
 
+// Reads the file `fileName` names into bytes; false when the name is empty or nothing exists
+// under it. Only that means an empty file: anything else that fails to read is an error, so that
+// a file is never silently taken for empty and overwritten later.
+bool ReadIfExists(const String& fileName, String& bytes) {
+    if (fileName.empty()) {
+        return false;
+    }
+    std::error_code error;
+    if (std::filesystem::status(NormalizePath(fileName), error).type() ==
+        std::filesystem::file_type::not_found) {
+        return false;
+    }
+    bytes = ReadFileBytes(fileName);
+    return true;
+}
+
+// How many of the bytes are text: a NUL byte ends it.
+size_t TextLength(std::string_view bytes) {
+    return std::min(bytes.find('\0'), bytes.size());
+}
+
 [[noreturn]] void TooLarge() {
     throw EListError("Text too large for an INI file (over %d bytes)", static_cast<int>(kMaxBytes));
 }
@@ -114,17 +135,10 @@ XO_PUBLISH(TMemIniFile) {}
 
 TMemIniFile::TMemIniFile(const String& fileName)
     : FFileName(fileName) {
-    if (fileName.empty()) {
-        return;
+    String bytes;
+    if (ReadIfExists(fileName, bytes)) {
+        Load(std::move(bytes));
     }
-    // Only a name under which nothing exists means an empty file; anything else that fails to
-    // read is an error, so that a file is never silently taken for empty and overwritten later.
-    std::error_code error;
-    if (std::filesystem::status(NormalizePath(fileName), error).type() ==
-        std::filesystem::file_type::not_found) {
-        return;
-    }
-    Load(ReadFileBytes(fileName));
 }
 
 TMemIniFile::~TMemIniFile() {
@@ -139,7 +153,8 @@ TMemIniFile::~TMemIniFile() {
     }
 }
 
-void TMemIniFile::DetachReaders() {
+void TMemIniFile::BeforeChange() {
+    FChangedSinceRead = true;
     // A reader unregisters itself as it detaches.
     while (!FReaders.empty()) {
         FReaders.back()->Detach();
@@ -432,7 +447,7 @@ String TMemIniFile::ReadString(const String& section, const String& ident,
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
-    DetachReaders();
+    BeforeChange();
     if (FEdits.size() + section.size() + ident.size() + value.size() + 1 > kMaxBytes) {
         Compact(); // before any position is taken: it renumbers lines and sections
     }
@@ -522,7 +537,7 @@ void TMemIniFile::ReadSections(TStrings* strings) const {
 }
 
 void TMemIniFile::EraseSection(const String& section) {
-    DetachReaders();
+    BeforeChange();
     const std::uint32_t s = FindSection(section);
     if (s == kNone) {
         return;
@@ -556,7 +571,7 @@ bool TMemIniFile::ValueExists(std::string_view section, std::string_view ident) 
 }
 
 void TMemIniFile::Clear() {
-    DetachReaders();
+    BeforeChange();
     FBuffer.clear();
     FBuffer.shrink_to_fit();
     FEdits.clear();
@@ -605,18 +620,13 @@ void TMemIniFile::SetText(std::string_view bytes) {
 }
 
 void TMemIniFile::Load(String bytes) {
-    Clear();
-    size_t start = 0;
-    size_t size = bytes.size();
-    if (std::string_view(bytes).starts_with("\xEF\xBB\xBF")) {
-        start = 3;
-    }
-    if (const void* nul = std::memchr(bytes.data() + start, '\0', size - start)) {
-        size = static_cast<size_t>(static_cast<const char*>(nul) - bytes.data());
-    }
+    // A byte-order mark is no NUL byte: it is skipped after the text's length is known.
+    const size_t start = std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const size_t size = TextLength(bytes);
     if (size > kMaxBytes) {
         TooLarge();
     }
+    Clear();
     FBuffer = std::move(bytes);
     FBuffer.resize(size); // what follows a NUL byte is no part of any line
     const char* const data = FBuffer.data();
@@ -647,6 +657,16 @@ void TMemIniFile::Load(String bytes) {
         }
     }
     FLines.shrink_to_fit();
+    FChangedSinceRead = false;
+}
+
+void TMemIniFile::Reload() {
+    String bytes;
+    ReadIfExists(FFileName, bytes);
+    if (!FChangedSinceRead && std::string_view(bytes).substr(0, TextLength(bytes)) == FBuffer) {
+        return;
+    }
+    Load(std::move(bytes));
 }
 
 void TMemIniFile::UpdateFile() {

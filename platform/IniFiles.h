@@ -93,6 +93,11 @@ class TMemIniFile : public TObject {
     String Text() const;
     // Replaces the whole content with what the given bytes read as.
     void SetText(std::string_view bytes);
+    // Reads the file again, as the constructor does. When it holds the bytes the content was read
+    // from and nothing changed the content since, the content stays as it is, indexes and all: a
+    // language opened again costs its reading and one comparison. Otherwise the content is
+    // replaced by what the bytes read as. Raises as the constructor does, the content unchanged.
+    void Reload();
     // Writes Text() to FileName, creating or replacing the file as one step. Raises EFCreateError
     // "Cannot create file %s" when that fails (the empty name included); the old file is then left
     // as it was, and the content in memory stays as it is.
@@ -226,12 +231,15 @@ private:
     // Places every live indexed section again, in a table without abandoned stretches.
     void RebuildEntries() const;
     void Compact();
-    // Called before the lines change: every open reader takes what it has still to give (and a
-    // copy that cannot be made raises, the file unchanged).
-    void DetachReaders();
+    // Called before the lines change: the content no longer stands for the bytes it was read from,
+    // and every open reader takes what it has still to give (a copy that cannot be made raises,
+    // the file unchanged).
+    void BeforeChange();
 
     String FFileName;
     String FBuffer; // the bytes as read
+    // Some change since the content was read (Reload then reads the file anew whatever it holds).
+    bool FChangedSinceRead = false;
     String FEdits;  // texts written since
     size_t FDeadBytes = 0; // of FEdits, no longer referred to
     size_t FDeadLines = 0; // of FLines, in erased sections

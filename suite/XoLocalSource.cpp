@@ -177,14 +177,25 @@ XO_PUBLISH(TXoLanguageSource) {
 void TXoLanguageSource::OpenLanguage() {
     inherited::OpenLanguage();
     CloseLanguage();
-    if (ActiveLanguage() >= 0) {
-        FActiveFile = MakeOwned<TXoLanguageFile>(GetLanguageFile(ActiveLanguage()));
+    if (ActiveLanguage() < 0) {
+        return;
+    }
+    const String fileName = GetLanguageFile(ActiveLanguage());
+    // Taken out first: a copy that cannot be read again is gone with the error.
+    TOwned<TXoLanguageFile> closed = std::move(FClosedFile);
+    if (closed != nullptr && closed->FileName() == fileName) {
+        closed->Reload();
+        FActiveFile = std::move(closed);
+    } else {
+        FActiveFile = MakeOwned<TXoLanguageFile>(fileName);
     }
 }
 
 void TXoLanguageSource::CloseLanguage() {
     inherited::CloseLanguage();
-    FActiveFile.reset();
+    if (FActiveFile != nullptr) {
+        FClosedFile = std::move(FActiveFile);
+    }
 }
 
 String TXoLanguageSource::LoadString(const String& StringName, const String& Default) {

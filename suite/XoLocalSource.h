@@ -68,6 +68,12 @@ class TXoLanguageFile : public TMemIniFile {
 // rewrites the file before the call returns. Closing writes nothing. The original language has no
 // file.
 //
+// The copy of the language closed last stays in memory: when the same file is opened next, its
+// bytes are still read from disk, and the copy serves again (with what its look-ups indexed) if
+// they are the bytes it was read from and nothing changed it meanwhile (ClearAll, a write that
+// failed). So switching back and forth between a language and the original one reads each
+// language file once a switch but parses it only when it changed.
+//
 // The current form section (a fresh GetFormSection on every call) addresses the strings. The
 // source is never read-only. Errors of the file pass through: EFOpenError "Cannot open file %s"
 // from OpenLanguage (no file is then open), EFCreateError "Cannot create file %s" from the writing
@@ -87,7 +93,8 @@ class TXoLanguageSource : public TXoFileLanguageSource {
     // Base OpenLanguage (OnLanguageOpen), then CloseLanguage, then, for a language (index >= 0),
     // loads the file GetLanguageFile names.
     void OpenLanguage() override;
-    // Base CloseLanguage (OnLanguageClose), then releases ActiveFile without writing.
+    // Base CloseLanguage (OnLanguageClose), then releases ActiveFile without writing (keeping its
+    // copy for the next opening, see above).
     void CloseLanguage() override;
     bool GetReadOnly() override { return false; }
     // The base result (the default through OnLoadString), replaced, when a language is open and
@@ -129,6 +136,7 @@ class TXoLanguageSource : public TXoFileLanguageSource {
 
 private:
     TOwned<TXoLanguageFile> FActiveFile;
+    TOwned<TXoLanguageFile> FClosedFile; // the copy of the language closed last
     bool FSortSections = false;
 };
 

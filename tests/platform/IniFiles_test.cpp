@@ -509,6 +509,71 @@ TEST_F(IniFileTest, EraseSectionChangesTheFileOnlyAtUpdateFile) {
     EXPECT_EQ(ReadBytes(path), "[b]\r\nk=2\r\n\r\n");
 }
 
+// --- Reading again ---------------------------------------------------------------------------------
+
+// The first line of section s as a reader gives it, where it gives it from.
+std::string_view FirstLineOf(const TMemIniFile& ini, std::string_view s) {
+    TIniSectionReader reader(ini, s);
+    std::string_view text;
+    size_t nameLength = 0;
+    EXPECT_TRUE(reader.Next(text, nameLength));
+    return text;
+}
+
+TEST_F(IniFileTest, ReloadReadsWhatChangedOnDiskOrInMemory) {
+    const String path = PathOf("reload.lng");
+    const String original = "\xEF\xBB\xBF[s]\r\nk=1\r\nj=2\r\n";
+    const String asRead = "[s]\r\nk=1\r\nj=2\r\n\r\n";
+    struct TCase {
+        const char* Name;
+        std::function<void(TMemIniFile&)> Change;
+        String After; // the text the content holds after Reload
+    };
+    const std::vector<TCase> cases = {
+        {"nothing changed", [](TMemIniFile&) {}, asRead},
+        {"the file, same length", [&](TMemIniFile&) { WriteBytes(path, "[s]\r\nk=9\r\nj=2\r\n"); },
+         "[s]\r\nk=9\r\nj=2\r\n\r\n"},
+        {"the file, past a NUL byte only",
+         [&](TMemIniFile&) { WriteBytes(path, original + String("\0x=y", 4)); }, asRead},
+        {"the file is gone", [&](TMemIniFile&) { fs::remove(path); }, ""},
+        {"a write in memory", [](TMemIniFile& ini) { ini.WriteString("s", "k", "5"); }, asRead},
+        {"a section erased in memory", [](TMemIniFile& ini) { ini.EraseSection("s"); }, asRead},
+        {"cleared in memory", [](TMemIniFile& ini) { ini.Clear(); }, asRead},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(path, original);
+        TMemIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("S", "J", ""), "2"); // indexes the section
+        c.Change(ini);
+        ini.Reload();
+        EXPECT_EQ(ini.Text(), c.After);
+        EXPECT_EQ(ini.ReadString("S", "K", "none"),
+                  c.After.empty() ? "none" : TMemIniFile(path).ReadString("s", "k", ""));
+    }
+}
+
+TEST_F(IniFileTest, ReloadKeepsAnUnchangedCopyAndRaisesKeepingAnyCopy) {
+    const String path = PathOf("kept.lng");
+    WriteBytes(path, "[s]\r\nk=1\r\n");
+    TMemIniFile ini(path);
+    TIniSectionReader open(ini, "s");
+    ini.Reload();
+    // Not parsed again: a reader open across it reads on where the file keeps the line, as a new
+    // one does (a change would have handed the open one a copy of its lines).
+    std::string_view text;
+    size_t nameLength = 0;
+    ASSERT_TRUE(open.Next(text, nameLength));
+    EXPECT_EQ(text, "k=1");
+    EXPECT_EQ(text.data(), FirstLineOf(ini, "s").data());
+
+    fs::remove(path);
+    fs::create_directory(path);
+    ini.WriteString("s", "k", "2");
+    EXPECT_THROW(ini.Reload(), EFOpenError);
+    EXPECT_EQ(ini.Text(), "[s]\r\nk=2\r\n\r\n");
+}
+
 // --- File errors ---------------------------------------------------------------------------------
 
 TEST_F(IniFileTest, ADirectoryCannotBeOpened) {

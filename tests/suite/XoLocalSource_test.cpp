@@ -530,6 +530,14 @@ TEST_F(LanguageFiles, EachOpeningReadsTheFileAgain) {
     EXPECT_EQ(Source->LoadString("a", "none"), "none");
     Open(0);
     EXPECT_EQ(Source->LoadString("a", ""), "new");
+    // Closed last and opened again: the copy in memory does not stand in for a changed file.
+    Source->SetActiveLanguage(-1);
+    WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", "a=now"}));
+    Open(0);
+    EXPECT_EQ(Source->LoadString("a", ""), "now");
+    Source->SetActiveLanguage(-1);
+    Open(0);
+    EXPECT_EQ(Source->LoadString("a", ""), "now");
 
     // The name is asked for at every opening, so a handler can move the files.
     fs::create_directory(Dir / "other");
