@@ -662,23 +662,27 @@ public:
 
     // The guarded object at an object path (the first one a walk meets, when several have it),
     // null when none; its object is null when destroyed since. A section names the objects
-    // mostly in the order a walk meets them, each object's values one after the other: the last
-    // path asked and the entry after the last one found are tried before a look-up.
+    // mostly in the order a walk meets them, each object's values one after the other: the path
+    // of the last entry found (or the last path found nowhere) and the entry after the last one
+    // found are tried before a look-up.
     const QPointer<QObject>* Find(std::string_view objectPath) {
-        if (!FHasLast || objectPath != FLastPath) {
-            if (FNext < FPaths.size() && FFirst[FNext] && FPaths[FNext] == objectPath) {
-                FLast = FNext;
-            } else {
-                const size_t* found = FIndex.Find(objectPath, NameAt());
-                FLast = found != nullptr ? *found : kNone;
-            }
-            if (FLast != kNone) {
-                FNext = FLast + 1;
-            }
-            FLastPath.assign(objectPath);
-            FHasLast = true;
+        if (FLast != kNone ? objectPath == FPaths[FLast]
+                           : FHasMissed && objectPath == FMissedPath) {
+            return FLast != kNone ? &FObjects[FLast] : nullptr;
         }
-        return FLast != kNone ? &FObjects[FLast] : nullptr;
+        if (FNext < FPaths.size() && FFirst[FNext] && FPaths[FNext] == objectPath) {
+            FLast = FNext;
+        } else {
+            const size_t* found = FIndex.Find(objectPath, NameAt());
+            FLast = found != nullptr ? *found : kNone;
+        }
+        if (FLast == kNone) {
+            FMissedPath.assign(objectPath);
+            FHasMissed = true;
+            return nullptr;
+        }
+        FNext = FLast + 1;
+        return &FObjects[FLast];
     }
 
 private:
@@ -694,10 +698,10 @@ private:
     // Whether an entry is the first of its path (letter case ignored), the one a look-up finds.
     std::vector<bool> FFirst;
     TFoldedIndex<size_t> FIndex;
-    String FLastPath;
-    size_t FLast = kNone;
+    size_t FLast = kNone; // the entry found last; kNone after a path found nowhere, or none asked
     size_t FNext = 0;
-    bool FHasLast = false;
+    String FMissedPath;
+    bool FHasMissed = false;
 };
 
 // What one pass that writes values carries, as in the form localizer: the window's objects, the
