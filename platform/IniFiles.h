@@ -4,7 +4,7 @@
 // memory, and writes only when UpdateFile is called. The file is 8-bit text, read and written byte
 // for byte, without any character-set conversion and without a byte-order mark.
 //
-// Reading (the constructor, SetText):
+// Reading (the constructor, SetText, Reload):
 // - a UTF-8 byte-order mark at the very start is skipped (an editor may add one; read as text it
 //   would hide the first section header, and the section would be lost at the next write);
 // - a line ends at CR, LF or CR LF; a NUL byte ends the text, whatever follows it is ignored;
@@ -238,11 +238,11 @@ private:
 
     String FFileName;
     String FBuffer; // the bytes as read
-    // Some change since the content was read (Reload then reads the file anew whatever it holds).
-    bool FChangedSinceRead = false;
     String FEdits;  // texts written since
     size_t FDeadBytes = 0; // of FEdits, no longer referred to
     size_t FDeadLines = 0; // of FLines, in erased sections
+    // Some change since the content was read (Reload then reads the file anew whatever it holds).
+    bool FChangedSinceRead = false;
     // A section is indexed at its first look-up, by const members too: the repeat marks of its
     // lines, its place in the table and the table change then.
     mutable std::vector<TLine> FLines;
