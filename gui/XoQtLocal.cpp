@@ -730,6 +730,8 @@ struct TXoQtLocalizer::TWriteContext {
     // Restoring: the text the value's line was made from, written as it stands when the value is
     // still that text (null when none).
     const QString* Kept = nullptr;
+    // The lines this pass made from plain texts so far.
+    size_t Made = 0;
     // Scratch texts of one value at a time, kept for their room.
     String NewValue;
     String Current;
@@ -759,6 +761,45 @@ struct TXoQtLocalizer::TWriteContext {
 
     // Whether the object Find answered last still exists: an event handler may delete it.
     bool FoundAlive() const { return Found != nullptr && !Found->isNull(); }
+
+    // Buffers the value at Path of obj that is about to be overwritten (text: its plain text,
+    // read already), for localizer, whose made lines it reuses and whose kept texts it adds to.
+    void BufferOriginal(TXoQtLocalizer& localizer, QObject* obj, const TAccess& access,
+                        QString& text, std::string_view path) {
+        if (!access.Plain()) {
+            Originals.Add(path, ReadValue(obj, access));
+            return;
+        }
+        const auto line = static_cast<size_t>(localizer.FOriginals->Count());
+        const size_t place = Made++;
+        std::vector<TMadeLine>& madeLines = localizer.FMadeLines;
+        TMadeLine* made = place < madeLines.size() ? &madeLines[place] : nullptr;
+        if (made != nullptr && made->Text.constData() == text.constData() &&
+            made->Text.size() == text.size() && made->PathLength == path.size() &&
+            std::string_view(made->Line).substr(0, path.size()) == path) {
+            Originals.AddMade(made->Line);
+        } else {
+            Current.clear();
+            const bool ascii = AppendUtf8(Current, text);
+            const String& added = Originals.Add(path, Current);
+            if (made == nullptr) {
+                made = &madeLines.emplace_back();
+            }
+            *made = TMadeLine{text, added, path.size(), ascii};
+        }
+        // Only an ASCII text is compared with its line when it is restored.
+        if (made->Ascii) {
+            std::vector<QString>& kept = localizer.FKeptTexts;
+            if (kept.size() < line) {
+                kept.resize(line);
+            }
+            if (kept.size() == line) {
+                kept.push_back(std::move(text));
+            } else {
+                kept[line] = std::move(text);
+            }
+        }
+    }
 
 private:
     const QPointer<QObject>* Found = nullptr; // in Applied or Walked, which outlive the pass
@@ -811,6 +852,7 @@ void TXoQtLocalizer::SetWindow(QWidget* Value) {
     FWatch = nullptr;
     FOriginals->Clear();
     FKeptTexts.clear();
+    FMadeLines.clear();
     FApplied.reset();
     FDirectionChanged = false;
     FLocalizedLanguage = -2;
@@ -964,29 +1006,9 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
                 PropertyLocalized(Obj, PropName, newValue);
                 return true;
             }
-            Context.Current.clear();
-            if (!AppendUtf8(Context.Current, text)) {
-                text.clear(); // only an ASCII text is compared with its line
-            }
-        } else {
-            Context.Current = ReadValue(Obj, access);
         }
-        const int line = FOriginals->Count();
-        if (FirstOfPath) {
-            Context.Originals.KeepFirst(Path, Context.Current);
-        } else {
-            Context.Originals.Keep(Path, Context.Current);
-        }
-        if (!text.isEmpty() && FOriginals->Count() == line + 1) {
-            const auto at = static_cast<size_t>(line);
-            if (FKeptTexts.size() < at) {
-                FKeptTexts.resize(at);
-            }
-            if (FKeptTexts.size() == at) {
-                FKeptTexts.push_back(std::move(text));
-            } else {
-                FKeptTexts[at] = std::move(text);
-            }
+        if (Context.Originals.Lacks(Path, FirstOfPath)) {
+            Context.BufferOriginal(*this, Obj, access, text, Path);
         }
     }
     String reason;

@@ -169,6 +169,19 @@ private:
     // a restore writes such a text back as it stands (no conversion, no new memory) when its line
     // still holds that text. Emptied by every restore.
     std::vector<QString> FKeptTexts;
+    // The lines of the buffer the last localizing passes made from plain texts, by the order in
+    // which a pass made them, with the texts they were made from: a pass that is to buffer the
+    // very same text (the same shared QString, not only an equal one) under the same path at the
+    // same place in that order adds the line as it stands instead of converting and encoding the
+    // text again. What a text is cannot change while it is held here, so a line found here is
+    // always the one the text would give.
+    struct TMadeLine {
+        QString Text;
+        String Line;
+        size_t PathLength = 0;
+        bool Ascii = false;
+    };
+    std::vector<TMadeLine> FMadeLines;
     TOwned<TStringList> FExcluded;
     TXoSaveOptions FSaveOptions = 0;
     // The language last applied to the window (-2: none since binding).

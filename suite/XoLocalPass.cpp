@@ -196,27 +196,30 @@ bool TXoOriginals::Holds(std::string_view Path) {
 }
 
 void TXoOriginals::Keep(std::string_view Path, std::string_view Current) {
-    if (Path.empty() || Holds(Path)) {
-        return;
-    }
-    Add(Path, Current);
-}
-
-void TXoOriginals::KeepFirst(std::string_view Path, std::string_view Current) {
-    // Anything but this reader's own additions (a handler that changed the buffer) ends the
-    // shortcut: from then on every path is looked up.
-    FFresh = FFresh && FLines->Count() == FAdded;
-    if (!FFresh) {
-        Keep(Path, Current);
-    } else if (!Path.empty()) {
+    if (Lacks(Path, false)) {
         Add(Path, Current);
     }
 }
 
-void TXoOriginals::Add(std::string_view Path, std::string_view Current) {
+bool TXoOriginals::Lacks(std::string_view Path, bool First) {
+    if (Path.empty()) {
+        return false;
+    }
+    // Anything but this reader's own additions (a handler that changed the buffer) ends the
+    // shortcut for first lines: from then on every path is looked up.
+    FFresh = FFresh && FLines->Count() == FAdded;
+    return (First && FFresh) || !Holds(Path);
+}
+
+const String& TXoOriginals::Add(std::string_view Path, std::string_view Current) {
     FLine.assign(Path).append(1, '=');
     AppendEncodedString(FLine, Current, kXoQuoteChar, kXoEscapeChar);
-    FLines->Add(FLine);
+    AddMade(FLine);
+    return FLine;
+}
+
+void TXoOriginals::AddMade(const String& Line) {
+    FLines->Add(Line);
     ++FAdded;
 }
 

@@ -96,14 +96,21 @@ public:
     // already: called right before a language overwrites a value, so that the original language
     // gives back whatever any language changed, also what the saving walk did not reach.
     void Keep(std::string_view Path, std::string_view Current);
-    // Keep, for the first line of its name in the section of the pass: while the buffer holds
+    // Keep in two steps, for a caller that reads the value only when it is to be buffered.
+    // Lacks: whether the buffer lacks Path (an empty path is never buffered). First tells that
+    // Path is the first line of its name in the section of the pass: while the buffer holds
     // nothing but what this reader added to it, empty at the start, such a path cannot be there
-    // yet and is added without a look-up by name (the buffer's name index is not even built).
-    void KeepFirst(std::string_view Path, std::string_view Current);
+    // yet and is not looked up by name (the buffer's name index is not even built).
+    bool Lacks(std::string_view Path, bool First);
+    // Adds the line of a path the buffer lacks, with its value Current, and answers the line
+    // (valid until the next call).
+    const String& Add(std::string_view Path, std::string_view Current);
+    // Adds a line that Add answered before, for the same path, which the buffer lacks, and the
+    // same value: a caller that knows the value did not change spares encoding it again.
+    void AddMade(const String& Line);
 
 private:
     bool Holds(std::string_view Path);
-    void Add(std::string_view Path, std::string_view Current);
 
     TStrings* FLines;
     const TStringList* FList; // FLines when it is a string list, whose lines are read in place

@@ -393,6 +393,47 @@ TEST_F(XoQtLocalTest, TheBufferHoldsWhatALanguageOverwroteAndNothingElse) {
     EXPECT_EQ(localizer->Originals()->Count(), 0);
 }
 
+// Entering a language again buffers what the window holds then, as a first entry would: a text
+// the program set at the original language (of the same length, beyond ASCII, or equal but
+// another string), and a path that comes at another line of the section, where the path before
+// it held the very same string.
+TEST_F(XoQtLocalTest, ALanguageEnteredAgainBuffersTheTextsOfThatMoment) {
+    const QString shared = "Same text";
+    auto* one = TWindow::Named(new QLabel(shared, w.window.centralWidget()), "one");
+    auto* two = TWindow::Named(new QLabel(shared, w.window.centralWidget()), "two");
+    SaveAndTranslate(0, "DE ");
+    source->SetActiveLanguage(0);
+    const String firstBuffer = localizer->Originals()->Text();
+    source->SetActiveLanguage(-1);
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(localizer->Originals()->Text(), firstBuffer);
+    source->SetActiveLanguage(-1);
+
+    w.title->setText(QString::fromUtf8("Kunden \u00fcbersicht"));
+    w.group->setTitle("Choices");
+    const QString ok = w.ok->text();
+    w.ok->setText(QString(ok.constData(), ok.size()));
+    String file = ReadFile(german);
+    const size_t oneLine = file.find("centralwidget.one.text=");
+    ASSERT_NE(oneLine, String::npos);
+    file.erase(oneLine, file.find('\n', oneLine) + 1 - oneLine);
+    std::ofstream(german, std::ios::binary | std::ios::trunc) << file;
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(one->text(), shared);
+    EXPECT_EQ(two->text(), "DE Same text");
+    TOwned<TStringList> expected = MakeOwned<TStringList>();
+    expected->SetText(firstBuffer);
+    expected->Delete(expected->IndexOfName("centralwidget.one.text"));
+    expected->SetValues("centralwidget.titleLabel.text",
+                        GetEncodedString("Kunden \xc3\xbc" "bersicht", '"', '#'));
+    expected->SetValues("centralwidget.optionsGroup.title", "\"Choices\"");
+    EXPECT_EQ(localizer->Originals()->Text(), expected->Text());
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.title->text(), QString::fromUtf8("Kunden \u00fcbersicht"));
+    EXPECT_EQ(w.group->title(), "Choices");
+    EXPECT_EQ(two->text(), shared);
+}
+
 // A restore cut short by a handler leaves the originals it did not reach in the buffer: they are
 // the only copies, and a later language and the original language after it give them back.
 TEST_F(XoQtLocalTest, OriginalsARestoreDidNotReachSurviveTheNextLanguage) {
