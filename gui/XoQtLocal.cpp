@@ -458,29 +458,22 @@ bool QtHelper(const QString& name) {
     return name.size() >= 3 && name[0] == u'q' && name[1] == u't' && name[2] == u'_';
 }
 
-// Visits every addressable object below obj with its path; Visit answers false to leave out what
-// lies below an object. Path is obj's path on entry and on return; it is the buffer every path
-// below is built in.
-template <class F>
-void WalkObjects(QObject* obj, String& path, F& visit) {
+// Walks every addressable object below obj, each before what lies below it: Enter(child, name)
+// with the child's objectName answers whether to walk below the child, and Leave(child) follows
+// once that is done (only where Enter answered true).
+template <class Enter, class Leave>
+void WalkNamed(QObject* obj, Enter& enter, Leave& leave) {
     const auto walkChild = [&](QObject* child) {
         const QString name = child->objectName();
         if (name.isEmpty() || SeparateWindow(child)) {
             return;
         }
         if (QtHelper(name)) {
-            WalkObjects(child, path, visit);
-            return;
+            WalkNamed(child, enter, leave);
+        } else if (enter(child, name)) {
+            WalkNamed(child, enter, leave);
+            leave(child);
         }
-        const size_t length = path.size();
-        if (length != 0) {
-            path += '.';
-        }
-        AppendUtf8(path, name);
-        if (visit(child, static_cast<const String&>(path))) {
-            WalkObjects(child, path, visit);
-        }
-        path.resize(length);
     };
     for (QObject* child : obj->children()) {
         walkChild(child);
@@ -496,13 +489,36 @@ void WalkObjects(QObject* obj, String& path, F& visit) {
     }
 }
 
-// The window and every addressable object below it, the window first with the path "".
+// The window and every addressable object below it, each before what lies below it:
+// Visit(object, path, name, depth) with the object's objectName and the number of objects its path
+// passes through, the window first with the path "", no name and the depth 0. Visit answers false
+// to leave out what lies below an object.
 template <class F>
 void WalkWindow(QWidget* window, F& visit) {
-    String path;
-    if (visit(static_cast<QObject*>(window), static_cast<const String&>(path))) {
-        WalkObjects(window, path, visit);
+    String path; // the path of the object entered last, the buffer every path is built in
+    if (!visit(static_cast<QObject*>(window), static_cast<const String&>(path), QString(),
+               size_t{0})) {
+        return;
     }
+    std::vector<size_t> lengths; // of the path above each object entered
+    auto enter = [&](QObject* child, const QString& name) {
+        const size_t length = path.size();
+        if (length != 0) {
+            path += '.';
+        }
+        AppendUtf8(path, name);
+        if (!visit(child, static_cast<const String&>(path), name, lengths.size() + 1)) {
+            path.resize(length);
+            return false;
+        }
+        lengths.push_back(length);
+        return true;
+    };
+    auto leave = [&](QObject*) {
+        path.resize(lengths.back());
+        lengths.pop_back();
+    };
+    WalkNamed(static_cast<QObject*>(window), enter, leave);
 }
 
 // Which of a fixed list of property names the objects of a class have, learned once per class.
@@ -553,7 +569,7 @@ void ForEachWindowValue(QWidget* window, const std::vector<String>& propNames,
         String Path;
     };
     std::vector<TFound> found;
-    auto collect = [&](QObject* obj, const String& path) {
+    auto collect = [&](QObject* obj, const String& path, const QString&, size_t) {
         if (!path.empty() && excluded.Contains(path)) {
             return false;
         }
@@ -642,9 +658,13 @@ public:
     TObjectIndex(QWidget* window, size_t expected) {
         FPaths.reserve(expected);
         FObjects.reserve(expected);
-        auto add = [this](QObject* obj, const String& path) {
+        FNames.reserve(expected);
+        FDepths.reserve(expected);
+        auto add = [this](QObject* obj, const String& path, const QString& name, size_t depth) {
             FPaths.push_back(path);
             FObjects.emplace_back(obj);
+            FNames.push_back(name);
+            FDepths.push_back(depth);
             return true;
         };
         WalkWindow(window, add);
@@ -659,6 +679,33 @@ public:
         }
     }
     size_t Count() const { return FPaths.size(); }
+
+    // Whether a walk of window would now find what this one found: the same objects in the same
+    // order and places, under the very names they had (the same strings, which cannot change
+    // while they are held here), so that every path still names the object it named. Costs a
+    // walk that builds no path.
+    bool Holds(QWidget* window) const {
+        if (FObjects.empty() || FObjects[0].data() != window) {
+            return false;
+        }
+        size_t at = 0;   // the entry met last
+        size_t depth = 0; // of the object entered last
+        bool same = true;
+        auto enter = [&](QObject* child, const QString& name) {
+            ++at;
+            ++depth;
+            same = same && at < FObjects.size() && FObjects[at].data() == child &&
+                   FDepths[at] == depth && FNames[at].constData() == name.constData() &&
+                   FNames[at].size() == name.size();
+            if (!same) {
+                --depth;
+            }
+            return same;
+        };
+        auto leave = [&](QObject*) { --depth; };
+        WalkNamed(static_cast<QObject*>(window), enter, leave);
+        return same && at + 1 == FObjects.size();
+    }
 
     // The guarded object at an object path (the first one a walk meets, when several have it),
     // null when none; its object is null when destroyed since. A section names the objects
@@ -695,6 +742,10 @@ private:
 
     std::vector<String> FPaths;
     std::vector<QPointer<QObject>> FObjects;
+    // Each object's name and the number of objects its path passes through, as the walk found
+    // them (see Holds).
+    std::vector<QString> FNames;
+    std::vector<size_t> FDepths;
     // Whether an entry is the first of its path (letter case ignored), the one a look-up finds.
     std::vector<bool> FFirst;
     TFoldedIndex<size_t> FIndex;
@@ -722,7 +773,7 @@ struct TXoQtLocalizer::TWriteContext {
     // here too, so that a pass started from an event handler cannot take it away.
     const std::shared_ptr<TObjectIndex> Applied;
     // The window's objects as they are now, walked at the first need.
-    std::unique_ptr<TObjectIndex> Walked;
+    std::shared_ptr<TObjectIndex> Walked;
     TPropFilter PropNames;
     TXoOriginals Originals;
     TAccessCache Accesses;
@@ -751,8 +802,13 @@ struct TXoQtLocalizer::TWriteContext {
         Found = Applied != nullptr ? Applied->Find(objectPath) : nullptr;
         if (Found == nullptr || Found->isNull()) {
             if (Walked == nullptr && !Window.isNull()) {
-                Walked = std::make_unique<TObjectIndex>(Window.data(), Memo.Objects);
-                Memo.Objects = Walked->Count();
+                if (Memo.Walk != nullptr && Memo.Walk->Holds(Window.data())) {
+                    Walked = Memo.Walk;
+                } else {
+                    Walked = std::make_shared<TObjectIndex>(
+                        Window.data(), Memo.Walk != nullptr ? Memo.Walk->Count() : 0);
+                    Memo.Walk = Walked;
+                }
             }
             Found = Walked != nullptr ? Walked->Find(objectPath) : nullptr;
         }
@@ -853,6 +909,7 @@ void TXoQtLocalizer::SetWindow(QWidget* Value) {
     FOriginals->Clear();
     FKeptTexts.clear();
     FMadeLines.clear();
+    FMemo.Walk.reset();
     FApplied.reset();
     FDirectionChanged = false;
     FLocalizedLanguage = -2;
@@ -974,7 +1031,7 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
                        }
                    });
     if (context.Walked != nullptr) {
-        FApplied = std::move(context.Walked);
+        FApplied = context.Walked;
     }
     context.Failure.RaiseIfFailed();
 }

@@ -154,10 +154,12 @@ private:
 
     QPointer<QWidget> FWindow;
     TShowWatch* FWatch = nullptr; // a QObject child of the window, or null
-    // The sizes the last passes met, room the next ones make at once.
+    // What the last passes met: the size of the section (room the next ones make at once) and
+    // the window's objects as the last walk found them, which a pass uses again as long as a
+    // walk would find the same.
     struct TPassMemo {
-        int Lines = 0;      // of the section
-        size_t Objects = 0; // addressable objects of the window
+        int Lines = 0;
+        std::shared_ptr<TObjectIndex> Walk;
     };
     TPassMemo FMemo;
     // The objects the last localizing pass found by path, while the buffer holds originals: a

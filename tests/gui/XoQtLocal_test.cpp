@@ -434,6 +434,75 @@ TEST_F(XoQtLocalTest, ALanguageEnteredAgainBuffersTheTextsOfThatMoment) {
     EXPECT_EQ(two->text(), shared);
 }
 
+// A switch finds the objects where the window holds them at that moment, whatever changed since
+// the last one: an object renamed, moved one level down (the walk meets the objects in the same
+// order as before), added, or destroyed and made again under its name (the same string).
+TEST_F(XoQtLocalTest, ASwitchFindsTheObjectsTheWindowHoldsThen) {
+    struct TCase {
+        const char* Change;
+        // Changes the window at the original language and names the value the change concerns
+        // in the language; answers how to read that value.
+        std::function<std::function<QString()>(TWindow&, TXoLanguageFile&)> Apply;
+        QString Expected;
+    };
+    const TCase cases[] = {
+        {"renamed",
+         [](TWindow& win, TXoLanguageFile& file) {
+             win.title->setObjectName("headerText"); // as long as the name before
+             file.WriteString("MainWindow", "centralwidget.headerText.text", "Kopf");
+             return [&win] { return win.title->text(); };
+         },
+         "Kopf"},
+        {"moved below the object before it",
+         [](TWindow& win, TXoLanguageFile& file) {
+             win.edit->setParent(win.title);
+             file.WriteString("MainWindow", "centralwidget.titleLabel.nameEdit.placeholderText",
+                              "Suchen");
+             return [&win] { return win.edit->placeholderText(); };
+         },
+         "Suchen"},
+        {"added",
+         [](TWindow& win, TXoLanguageFile& file) {
+             auto* extra = TWindow::Named(new QLabel("Extra", win.window.centralWidget()), "extra");
+             file.WriteString("MainWindow", "centralwidget.extra.text", "Neu");
+             return [extra] { return extra->text(); };
+         },
+         "Neu"},
+        {"made again",
+         [](TWindow& win, TXoLanguageFile&) {
+             QWidget* page = win.pageLabel->parentWidget();
+             const QString name = win.pageLabel->objectName(); // the very string
+             delete win.pageLabel;
+             win.pageLabel = new QLabel("Born on", page);
+             win.pageLabel->setObjectName(name);
+             return [&win] { return win.pageLabel->text(); };
+         },
+         "DE Born on"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Change);
+        std::remove(german.c_str());
+        TWindow win;
+        localizer.reset(Create<TXoQtLocalizer>(nullptr));
+        localizer->SetWindow(&win.window);
+        localizer->SetSource(source.get());
+        SaveAndTranslate(0, "DE ");
+        source->SetActiveLanguage(0);
+        source->SetActiveLanguage(-1);
+        std::function<QString()> value;
+        {
+            TXoLanguageFile file(german);
+            value = c.Apply(win, file);
+        }
+        const auto original = win.Texts();
+        source->SetActiveLanguage(0);
+        EXPECT_EQ(value(), c.Expected);
+        source->SetActiveLanguage(-1);
+        EXPECT_EQ(win.Texts(), original);
+        localizer.reset();
+    }
+}
+
 // A restore cut short by a handler leaves the originals it did not reach in the buffer: they are
 // the only copies, and a later language and the original language after it give them back.
 TEST_F(XoQtLocalTest, OriginalsARestoreDidNotReachSurviveTheNextLanguage) {
