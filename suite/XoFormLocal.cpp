@@ -798,7 +798,7 @@ void TXoFormLocalizer::RestoreFromBuffer(TWriteContext& Context) {
     // A value that could not be written keeps its line, for the next restore.
     const TNameSet propNames(FPropNames.get());
     TComponentPaths components(FPassMemo->Restored, Owner());
-    RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
+    RestoreBuffered(FOriginals.get(), [&](std::string_view path, const String& value) {
         std::string_view name = path;
         TPersistent* object = components.Resolve(name);
         if (object == nullptr) {

@@ -224,7 +224,7 @@ void TXoOriginals::AddMade(const String& Line) {
 }
 
 void RestoreBuffered(TStringList* Originals,
-                     const std::function<bool(const String&, const String&)>& Restore) {
+                     const std::function<bool(std::string_view, const String&)>& Restore) {
     // The lines are taken out of the buffer and read where they stand; the few that stay are put
     // back once at the end, in their order (deleting restored lines one by one would move the
     // rest of the list each time).
@@ -254,8 +254,8 @@ void RestoreBuffered(TStringList* Originals,
         Originals->Assign(rest.get());
     };
     int i = 0;
-    // One path and one value at a time: the two texts keep their room from line to line.
-    String path;
+    // One value at a time: the text keeps its room from line to line. The path is read where
+    // its line stands, out of reach of what Restore runs.
     String value;
     try {
         for (; i < count; ++i) {
@@ -263,7 +263,8 @@ void RestoreBuffered(TStringList* Originals,
             const size_t equals = line.find('=');
             const std::string_view encoded =
                 equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
-            path.assign(line.substr(0, equals == std::string_view::npos ? 0 : equals));
+            const std::string_view path =
+                line.substr(0, equals == std::string_view::npos ? 0 : equals);
             value.clear();
             AppendDecodedString(value, encoded, kXoQuoteChar, kXoEscapeChar);
             if (Restore(path, value)) {

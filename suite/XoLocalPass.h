@@ -129,6 +129,6 @@ private:
 // The call is linear and copies no line that is restored. The path and the value handed to
 // Restore are valid for that call only.
 void RestoreBuffered(TStringList* Originals,
-                     const std::function<bool(const String&, const String&)>& Restore);
+                     const std::function<bool(std::string_view, const String&)>& Restore);
 
 } // namespace xo
