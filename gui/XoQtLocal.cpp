@@ -33,8 +33,37 @@ namespace xo {
 
 namespace {
 
+// The QString of a UTF-8 text. Most texts are ASCII: those are widened as they stand (sixteen
+// characters at a time where the processor allows), without Qt's general decoder.
 QString ToQ(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const size_t n = text.size();
+    const auto utf8 = [&] { return QString::fromUtf8(text.data(), static_cast<qsizetype>(n)); };
+    if (n == 0) {
+        return utf8();
+    }
+    QString wide(static_cast<qsizetype>(n), Qt::Uninitialized);
+    auto* to = reinterpret_cast<char16_t*>(wide.data());
+    const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            return utf8(); // a byte with the high bit set: beyond ASCII
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8),
+                         _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (from[i] >= 0x80) {
+            return utf8();
+        }
+        to[i] = from[i];
+    }
+    return wide;
 }
 
 // Appends the UTF-8 form of text; true when text is ASCII. Object and property names and most
@@ -1098,7 +1127,7 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
     FKeptTexts.clear();
     size_t line = 0;
     TWriteContext context(FMemo, FWindow, PropList, FOriginals.get(), true, FApplied);
-    RestoreBuffered(FOriginals.get(), [&](const String& path, const String& value) {
+    RestoreBuffered(FOriginals.get(), [&](std::string_view path, const String& value) {
         QString* text = line < kept.size() ? &kept[line] : nullptr;
         ++line;
         std::string_view objectPath;

@@ -372,13 +372,15 @@ TEST_F(XoQtLocalTest, TheBufferHoldsWhatALanguageOverwroteAndNothingElse) {
     const auto original = w.Texts();
     source->SetActiveLanguage(0);
     TXoLanguageFile file(german);
-    file.WriteString("MainWindow", "centralwidget.titleLabel.text", "Kontakte");
+    // ASCII up to a character beyond it, also after the first sixteen.
+    file.WriteString("MainWindow", "centralwidget.titleLabel.text",
+                     "Kontakte und Rufnummern: \xc3\xbc" "bersicht");
     // An empty text stays empty, so its original is not needed.
     file.WriteString("MainWindow", "centralwidget.nameEdit.text", "Suche");
     source->SetActiveLanguage(-1);
 
     source->SetActiveLanguage(0);
-    EXPECT_EQ(w.title->text(), "Kontakte");
+    EXPECT_EQ(w.title->text(), QString::fromUtf8("Kontakte und Rufnummern: \u00fcbersicht"));
     EXPECT_EQ(w.edit->text(), "");
     ASSERT_EQ(localizer->Originals()->Count(), 1);
     EXPECT_EQ(GetDecodedString(localizer->Originals()->Values("centralwidget.titleLabel.text"),
