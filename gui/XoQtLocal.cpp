@@ -21,6 +21,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -445,19 +446,22 @@ String ReadValue(QObject* obj, const TAccess& access) {
     return FromQ(ReadText(obj, access));
 }
 
-// False, with the reason, when the object refused the value. kept: an ASCII text that may hold
-// the value already (null when none), written as it stands when it does.
+// The QString of a plain value: kept as it stands when it holds the value (an ASCII text that
+// may, or null), else a new one.
+QString TextToWrite(std::string_view value, const QString* kept) {
+    return kept != nullptr && *kept == QLatin1String(value.data(), qsizetype(value.size()))
+               ? *kept
+               : ToQ(value);
+}
+
+// False, with the reason, when the object refused the value. kept: as for TextToWrite.
 bool WriteAccess(QObject* obj, const TAccess& access, std::string_view value, const QString* kept,
                  String& reason) {
     if (access.List != TListKind::None) {
         WriteList(obj, access.List, SplitComma(value));
         return true;
     }
-    const auto text = [&] {
-        return kept != nullptr && *kept == QLatin1String(value.data(), qsizetype(value.size()))
-                   ? *kept
-                   : ToQ(value);
-    };
+    const auto text = [&] { return TextToWrite(value, kept); };
     if (access.Direct != nullptr) {
         access.Direct->Write(obj, text());
         return true;
@@ -786,16 +790,29 @@ private:
 
 // What one pass that writes values carries, as in the form localizer: the window's objects, the
 // property names it writes, the buffer of originals and the first value it could not write.
+//
+// A pass that nothing watches value by value (see WritesInOneRun) puts off the writes of the
+// texts most windows are made of and makes them in one run at its end, in the order it met them:
+// Qt's code that takes a text then runs back to back instead of taking turns with the pass's own,
+// which is markedly faster on a large window. Every value is then read (and buffered) before any
+// is written; a write to an object destroyed meanwhile is left out. A write of another kind makes
+// the writes put off before it first, so the order of writes is the pass's order all the same.
 struct TXoQtLocalizer::TWriteContext {
     TWriteContext(TPassMemo& memo, QWidget* window, const TStrings* propNames,
-                  TStrings* originals, bool restoring, std::shared_ptr<TObjectIndex> applied)
-        : Memo(memo), Restoring(restoring), Window(window), Applied(std::move(applied)),
-          PropNames(propNames), Originals(originals) {}
+                  TStrings* originals, bool restoring, std::shared_ptr<TObjectIndex> applied,
+                  bool batched)
+        : Memo(memo), Restoring(restoring), Batched(batched), Window(window),
+          Applied(std::move(applied)), PropNames(propNames), Originals(originals) {}
+    // A pass that ends early still makes the writes it put off: their originals are buffered, or,
+    // restoring, their lines are gone from the buffer.
+    ~TWriteContext() { WritePending(); }
 
     TPassMemo& Memo;
 
     // Writing buffered originals back: nothing is read or buffered first.
     const bool Restoring;
+    // Writes of direct texts are put off to the end of the pass.
+    const bool Batched;
     // Guarded: an event handler may delete the window in the middle of the pass.
     const QPointer<QWidget> Window;
     // Restoring: the objects the last localizing pass wrote, where their originals go back. Held
@@ -847,6 +864,26 @@ struct TXoQtLocalizer::TWriteContext {
     // Whether the object Find answered last still exists: an event handler may delete it.
     bool FoundAlive() const { return Found != nullptr && !Found->isNull(); }
 
+    // Makes room for the writes a pass of count values may put off.
+    void ExpectWrites(size_t count) {
+        if (Batched) {
+            Pending.reserve(count);
+        }
+    }
+    // Puts off writing text through direct to the object Find answered last.
+    void PutOff(const TDirectText* direct, QString text) {
+        Pending.push_back(TPendingWrite{Found, direct, std::move(text)});
+    }
+    // Makes the writes put off so far, in their order.
+    void WritePending() {
+        for (TPendingWrite& write : Pending) {
+            if (!write.Target->isNull()) {
+                write.Direct->Write(write.Target->data(), write.Text);
+            }
+        }
+        Pending.clear();
+    }
+
     // Buffers the value at Path of obj that is about to be overwritten (text: its plain text,
     // read already), for localizer, whose made lines it reuses and whose kept texts it adds to.
     void BufferOriginal(TXoQtLocalizer& localizer, QObject* obj, const TAccess& access,
@@ -887,7 +924,14 @@ struct TXoQtLocalizer::TWriteContext {
     }
 
 private:
+    struct TPendingWrite {
+        const QPointer<QObject>* Target; // in Applied or Walked
+        const TDirectText* Direct;
+        QString Text;
+    };
+
     const QPointer<QObject>* Found = nullptr; // in Applied or Walked, which outlive the pass
+    std::vector<TPendingWrite> Pending;
 };
 
 // --- construction ---------------------------------------------------------------------------------
@@ -1051,7 +1095,9 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     if (FOriginals->Count() == 0) {
         FOriginals->SetCapacity(values.Count());
     }
-    TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), false, nullptr);
+    TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), false, nullptr,
+                          WritesInOneRun());
+    context.ExpectWrites(static_cast<size_t>(values.Count()));
     values.ForEach(TXoNameSet(FExcluded.get()),
                    [&](std::string_view path, std::string_view value, bool first) {
                        std::string_view prop;
@@ -1059,6 +1105,7 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
                            ApplyValue(obj, prop, value, path, first, context);
                        }
                    });
+    context.WritePending();
     if (context.Walked != nullptr) {
         FApplied = context.Walked;
     }
@@ -1097,6 +1144,12 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
             Context.BufferOriginal(*this, Obj, access, text, Path);
         }
     }
+    if (Context.Batched && access.Direct != nullptr) {
+        // Nobody listens to PropertyLocalized in such a pass.
+        Context.PutOff(access.Direct, TextToWrite(newValue, Context.Kept));
+        return true;
+    }
+    Context.WritePending();
     String reason;
     if (!WriteAccess(Obj, access, newValue, Context.Kept, reason)) {
         Context.Failure.Remember(Path, reason);
@@ -1104,6 +1157,11 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
     }
     PropertyLocalized(Obj, PropName, newValue);
     return true;
+}
+
+bool TXoQtLocalizer::WritesInOneRun() const {
+    return !OnPropertyLocalizing && !OnPropertyLocalized &&
+           typeid(*this) == typeid(TXoQtLocalizer);
 }
 
 void TXoQtLocalizer::LoadFromBuffer(TStrings* PropList) {
@@ -1126,7 +1184,9 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
     std::vector<QString> kept = std::move(FKeptTexts);
     FKeptTexts.clear();
     size_t line = 0;
-    TWriteContext context(FMemo, FWindow, PropList, FOriginals.get(), true, FApplied);
+    TWriteContext context(FMemo, FWindow, PropList, FOriginals.get(), true, FApplied,
+                          WritesInOneRun());
+    context.ExpectWrites(static_cast<size_t>(FOriginals->Count()));
     RestoreBuffered(FOriginals.get(), [&](std::string_view path, const String& value) {
         QString* text = line < kept.size() ? &kept[line] : nullptr;
         ++line;
@@ -1146,6 +1206,7 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
         }
         return stays;
     });
+    context.WritePending();
     // The lines that stayed moved up: their texts are not known by line any more.
     kept.clear();
     if (FKeptTexts.empty()) {

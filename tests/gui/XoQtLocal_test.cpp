@@ -716,6 +716,32 @@ TEST_F(XoQtLocalTest, AHandlerMayDeleteTheObjectItIsAskedAbout) {
     EXPECT_EQ(localizer->Originals()->Count(), 0);
 }
 
+// Without event handlers the texts are written after every value was read; what the program does
+// when a text changes may delete objects whose texts are still to come, in either direction.
+TEST_F(XoQtLocalTest, TheProgramMayDeleteObjectsWhenATextChanges) {
+    SaveAndTranslate(0, "DE ");
+    const auto deleteTitle = [&] {
+        delete w.title;
+        w.title = nullptr;
+    };
+    auto connection = QObject::connect(&w.window, &QWidget::windowTitleChanged, deleteTitle);
+    source->SetActiveLanguage(0);
+    EXPECT_EQ(w.window.findChild<QLabel*>("titleLabel"), nullptr);
+    EXPECT_EQ(w.window.windowTitle(), "DE Address book");
+    EXPECT_EQ(w.ok->text(), "DE &OK");
+    QObject::disconnect(connection);
+
+    w.title = TWindow::Named(new QLabel("Contacts", w.window.centralWidget()), "titleLabel");
+    source->SetActiveLanguage(-1);
+    source->SetActiveLanguage(0);
+    connection = QObject::connect(&w.window, &QWidget::windowTitleChanged, deleteTitle);
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.window.findChild<QLabel*>("titleLabel"), nullptr);
+    EXPECT_EQ(w.window.windowTitle(), "Address book");
+    EXPECT_EQ(w.ok->text(), "&OK");
+    EXPECT_EQ(localizer->Originals()->Count(), 0);
+}
+
 // Saving: a handler that deletes the object it is asked about, and one the walk has still to
 // reach, ends their values; the rest of the window is saved as usual.
 TEST_F(XoQtLocalTest, ASavingHandlerMayDeleteObjects) {
