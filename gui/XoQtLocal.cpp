@@ -791,8 +791,9 @@ private:
 // What one pass that writes values carries, as in the form localizer: the window's objects, the
 // property names it writes, the buffer of originals and the first value it could not write.
 //
-// A pass that nothing watches value by value (see WritesInOneRun) puts off the writes of the
-// texts most windows are made of and makes them in one run at its end, in the order it met them:
+// A quiet pass, one that nothing watches value by value (see Watched), raises no property event
+// and puts off the writes of the texts most windows are made of, making them in one run at its
+// end, in the order it met them:
 // Qt's code that takes a text then runs back to back instead of taking turns with the pass's own,
 // which is markedly faster on a large window. Every value is then read (and buffered) before any
 // is written; a write to an object destroyed meanwhile is left out. A write of another kind makes
@@ -800,8 +801,8 @@ private:
 struct TXoQtLocalizer::TWriteContext {
     TWriteContext(TPassMemo& memo, QWidget* window, const TStrings* propNames,
                   TStrings* originals, bool restoring, std::shared_ptr<TObjectIndex> applied,
-                  bool batched)
-        : Memo(memo), Restoring(restoring), Batched(batched), Window(window),
+                  bool quiet)
+        : Memo(memo), Restoring(restoring), Quiet(quiet), Window(window),
           Applied(std::move(applied)), PropNames(propNames), Originals(originals) {}
     // A pass that ends early still makes the writes it put off: their originals are buffered, or,
     // restoring, their lines are gone from the buffer.
@@ -811,8 +812,8 @@ struct TXoQtLocalizer::TWriteContext {
 
     // Writing buffered originals back: nothing is read or buffered first.
     const bool Restoring;
-    // Writes of direct texts are put off to the end of the pass.
-    const bool Batched;
+    // A quiet pass (see above).
+    const bool Quiet;
     // Guarded: an event handler may delete the window in the middle of the pass.
     const QPointer<QWidget> Window;
     // Restoring: the objects the last localizing pass wrote, where their originals go back. Held
@@ -829,7 +830,8 @@ struct TXoQtLocalizer::TWriteContext {
     const QString* Kept = nullptr;
     // The lines this pass made from plain texts so far.
     size_t Made = 0;
-    // Scratch texts of one value at a time, kept for their room.
+    // Scratch texts of one value at a time, kept for their room: the value as the handlers see
+    // it (not used by a quiet pass) and the text it overwrites.
     String NewValue;
     String Current;
 
@@ -866,7 +868,7 @@ struct TXoQtLocalizer::TWriteContext {
 
     // Makes room for the writes a pass of count values may put off.
     void ExpectWrites(size_t count) {
-        if (Batched) {
+        if (Quiet) {
             Pending.reserve(count);
         }
     }
@@ -1096,7 +1098,7 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
         FOriginals->SetCapacity(values.Count());
     }
     TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), false, nullptr,
-                          WritesInOneRun());
+                          !Watched());
     context.ExpectWrites(static_cast<size_t>(values.Count()));
     values.ForEach(TXoNameSet(FExcluded.get()),
                    [&](std::string_view path, std::string_view value, bool first) {
@@ -1121,12 +1123,16 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
     }
     const TAccess access = found->Access;
     const String& PropName = found->Name;
-    bool allow = true;
-    String& newValue = Context.NewValue;
-    newValue.assign(Value);
-    PropertyLocalizing(Obj, PropName, newValue, allow);
-    if (!allow || !Context.FoundAlive()) {
-        return true;
+    // The value as a handler may change it; a quiet pass takes it as it stands.
+    std::string_view value = Value;
+    if (!Context.Quiet) {
+        bool allow = true;
+        Context.NewValue.assign(Value);
+        PropertyLocalizing(Obj, PropName, Context.NewValue, allow);
+        if (!allow || !Context.FoundAlive()) {
+            return true;
+        }
+        value = Context.NewValue;
     }
     // An empty text stays empty unless soSaveEmpty; a list is always written; an original comes
     // back whatever it is (and is not read first). What is about to be overwritten is buffered
@@ -1136,7 +1142,9 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
         if (access.Plain()) {
             text = ReadText(Obj, access);
             if (text.isEmpty() && !SaveEmpty()) {
-                PropertyLocalized(Obj, PropName, newValue);
+                if (!Context.Quiet) {
+                    PropertyLocalized(Obj, PropName, Context.NewValue);
+                }
                 return true;
             }
         }
@@ -1144,24 +1152,24 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
             Context.BufferOriginal(*this, Obj, access, text, Path);
         }
     }
-    if (Context.Batched && access.Direct != nullptr) {
-        // Nobody listens to PropertyLocalized in such a pass.
-        Context.PutOff(access.Direct, TextToWrite(newValue, Context.Kept));
+    if (Context.Quiet && access.Direct != nullptr) {
+        Context.PutOff(access.Direct, TextToWrite(value, Context.Kept));
         return true;
     }
     Context.WritePending();
     String reason;
-    if (!WriteAccess(Obj, access, newValue, Context.Kept, reason)) {
+    if (!WriteAccess(Obj, access, value, Context.Kept, reason)) {
         Context.Failure.Remember(Path, reason);
         return false;
     }
-    PropertyLocalized(Obj, PropName, newValue);
+    if (!Context.Quiet) {
+        PropertyLocalized(Obj, PropName, Context.NewValue);
+    }
     return true;
 }
 
-bool TXoQtLocalizer::WritesInOneRun() const {
-    return !OnPropertyLocalizing && !OnPropertyLocalized &&
-           typeid(*this) == typeid(TXoQtLocalizer);
+bool TXoQtLocalizer::Watched() const {
+    return OnPropertyLocalizing || OnPropertyLocalized || typeid(*this) != typeid(TXoQtLocalizer);
 }
 
 void TXoQtLocalizer::LoadFromBuffer(TStrings* PropList) {
@@ -1185,7 +1193,7 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
     FKeptTexts.clear();
     size_t line = 0;
     TWriteContext context(FMemo, FWindow, PropList, FOriginals.get(), true, FApplied,
-                          WritesInOneRun());
+                          !Watched());
     context.ExpectWrites(static_cast<size_t>(FOriginals->Count()));
     RestoreBuffered(FOriginals.get(), [&](std::string_view path, const String& value) {
         QString* text = line < kept.size() ? &kept[line] : nullptr;

@@ -149,10 +149,9 @@ private:
     bool ApplyValue(QObject* Obj, std::string_view PropName, std::string_view Value,
                     std::string_view Path, bool FirstOfPath, TWriteContext& Context);
     void Restore(TStrings* PropList);
-    // Whether a pass may make its writes in one run once it has read every value: nothing watches
-    // the values one by one (neither property event has a handler, and the class is this one,
-    // not a descendant that may have events of its own).
-    bool WritesInOneRun() const;
+    // Whether anything may watch a pass value by value: a handler of a property event, or a
+    // descendant class, which may have events of its own.
+    bool Watched() const;
     void ApplyDirection(bool Mirrored);
     void WindowShown();
 
