@@ -40,6 +40,9 @@
 // - A buffered value goes back to the object the last localizing pass found at its path, even if
 //   that object was renamed or moved since; only a path that pass did not meet, or whose object
 //   is gone, is looked up in the window as it is then.
+// - A pass that no property event handler watches (see Watched) reads and buffers every value
+//   before it sets any text, then sets them in one run in its order; with a handler, each value
+//   is written between its two events, as there.
 // The reading order of the active language mirrors the window (bdRightToLeft and
 // bdRightToLeftNoAlign give Qt::RightToLeft); the original language gives the window the direction
 // it had before the localizer first changed it.
