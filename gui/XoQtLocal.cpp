@@ -793,11 +793,11 @@ private:
 //
 // A quiet pass, one that nothing watches value by value (see Watched), raises no property event
 // and puts off the writes of the texts most windows are made of, making them in one run at its
-// end, in the order it met them:
-// Qt's code that takes a text then runs back to back instead of taking turns with the pass's own,
-// which is markedly faster on a large window. Every value is then read (and buffered) before any
-// is written; a write to an object destroyed meanwhile is left out. A write of another kind makes
-// the writes put off before it first, so the order of writes is the pass's order all the same.
+// end, in the order it met them: Qt's code that takes a text then runs back to back instead of
+// taking turns with the pass's own, which is markedly faster on a large window. Every value is
+// then read (and buffered) before any is written; a write to an object destroyed meanwhile is
+// left out. A write of another kind makes the writes put off before it first, so the order of
+// writes is the pass's order all the same.
 struct TXoQtLocalizer::TWriteContext {
     TWriteContext(TPassMemo& memo, QWidget* window, const TStrings* propNames,
                   TStrings* originals, bool restoring, std::shared_ptr<TObjectIndex> applied,
