@@ -461,12 +461,12 @@ bool WriteAccess(QObject* obj, const TAccess& access, std::string_view value, co
         WriteList(obj, access.List, SplitComma(value));
         return true;
     }
-    const auto text = [&] { return TextToWrite(value, kept); };
     if (access.Direct != nullptr) {
-        access.Direct->Write(obj, text());
+        access.Direct->Write(obj, TextToWrite(value, kept));
         return true;
     }
-    const QVariant v = access.StringList ? QVariant(SplitComma(value)) : QVariant(text());
+    const QVariant v =
+        access.StringList ? QVariant(SplitComma(value)) : QVariant(TextToWrite(value, kept));
     if (!access.Property.write(obj, v)) {
         reason = "the object refused the value";
         return false;
@@ -899,8 +899,8 @@ struct TXoQtLocalizer::TWriteContext {
         std::vector<TMadeLine>& madeLines = localizer.FMadeLines;
         TMadeLine* made = place < madeLines.size() ? &madeLines[place] : nullptr;
         if (made != nullptr && made->Text.constData() == text.constData() &&
-            made->Text.size() == text.size() && made->PathLength == path.size() &&
-            std::string_view(made->Line).substr(0, path.size()) == path) {
+            made->Text.size() == text.size() && made->Line.size() > path.size() &&
+            made->Line[path.size()] == '=' && made->Line.compare(0, path.size(), path) == 0) {
             Originals.AddMade(made->Line);
         } else {
             Current.clear();
@@ -909,7 +909,7 @@ struct TXoQtLocalizer::TWriteContext {
             if (made == nullptr) {
                 made = &madeLines.emplace_back();
             }
-            *made = TMadeLine{text, added, path.size(), ascii};
+            *made = TMadeLine{text, added, ascii};
         }
         // Only an ASCII text is compared with its line when it is restored.
         if (made->Ascii) {

@@ -185,8 +185,7 @@ private:
     // always the one the text would give.
     struct TMadeLine {
         QString Text;
-        String Line;
-        size_t PathLength = 0;
+        String Line; // "path=encoded text" (a path holds no "=")
         bool Ascii = false;
     };
     std::vector<TMadeLine> FMadeLines;
