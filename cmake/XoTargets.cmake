@@ -21,7 +21,7 @@ set(XO_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/XoLocal)
 
 # xo_package_library(<xo_name>): makes a library part of the package XoLocal, as XoLocal::<name>
 # (installed and exported with the others when XO_INSTALL is on). xo_add_library calls it; a
-# library made otherwise (the GUI binding, xo_gui) is passed to it once it exists. Its include
+# library made otherwise (the Qt libraries, the dataset engines) is passed to it. Its include
 # directories must name the source tree as $<BUILD_INTERFACE:...> and ${XO_INSTALL_INCLUDEDIR} as
 # $<INSTALL_INTERFACE:...>.
 function(xo_package_library name)

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/FoldedIndex.h"
-#include "gui/XoQtNames.h"
+#include "suite/XoQtNames.h"
 #include "suite/XoLocalPass.h"
 
 namespace xo {

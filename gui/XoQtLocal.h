@@ -62,7 +62,7 @@
 #include <vector>
 
 #include "suite/XoFormLocal.h"
-#include "gui/XoQtNames.h"
+#include "suite/XoQtNames.h"
 #include "suite/XoLocal.h"
 #include "suite/XoNamedLocal.h"
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "gui/XoQtNames.h"
+#include "suite/XoQtNames.h"
 #include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
