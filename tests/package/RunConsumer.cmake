@@ -1,12 +1,23 @@
-# cmake -DMODE=<package|subproject> -DWORK=<folder> -DXO_SOURCE_DIR=<checkout>
-#       [-DXO_BINARY_DIR=<build folder>] [-DGENERATOR=...] [-DCXX=...] [-DLAUNCHER=...]
-#       [-DBUILD_TYPE=...] [-DCXX_FLAGS=...] [-DSANITIZE=ON|OFF] -P RunConsumer.cmake
+# cmake -DMODE=<mode> -DWORK=<folder> -DXO_SOURCE_DIR=<checkout> [-DXO_BINARY_DIR=<build folder>]
+#       [-DPREFIX=<install prefix>] [-DCOMPONENTS=<a,b>] [-DEVERY_TARGET=ON|OFF] [-DWITHOUT_QT=ON]
+#       [-DRUNTIME=ON|OFF (the build made the runtime libraries)]
+#       [-DGENERATOR=...] [-DCXX=...] [-DLAUNCHER=...] [-DCXX_FLAGS=...] [-DSANITIZE=ON|OFF]
+#       -P RunConsumer.cmake
 #
-# Builds the application in tests/package/consumer in WORK (emptied first) and runs its programs
-# there (the first example writes its language file where it runs):
-#   package     against the build folder's install, staged in WORK/prefix (find_package);
-#   subproject  against the source tree added with add_subdirectory, with GoogleTest and Google
-#               Benchmark made unfindable: the project must then build its libraries only.
+# The application in tests/package/consumer built against XoLocal as applications get it, in WORK
+# (emptied first), and its programs run there (some write files where they run). The consumers
+# reuse the libraries the build folder made; only the subproject compiles them again.
+#   install     installs the build folder once into PREFIX, for the modes that read it;
+#   package     find_package from PREFIX, asking for COMPONENTS; WITHOUT_QT makes Qt 6 unfindable
+#               (and then also checks that asking for the component qt fails, saying why);
+#   pkgconfig   the README's first example compiled with the flags of PREFIX's pkg-config files,
+#               after every file there has resolved;
+#   deb         the Debian packages cpack makes from the build folder, unpacked into WORK/root:
+#               their names and dependencies, the tool from xolocal-tools, and the consumer built
+#               from root/usr;
+#   subproject  the source tree added with add_subdirectory, with GoogleTest and Google Benchmark
+#               unfindable: the project must then build its libraries only. Built without
+#               optimization or debug information, and only what the consumer links.
 
 foreach(required MODE WORK XO_SOURCE_DIR)
     if(NOT ${required})
@@ -14,6 +25,7 @@ foreach(required MODE WORK XO_SOURCE_DIR)
     endif()
 endforeach()
 
+# run(<command...>): runs in WORK; fails with the command's output. Its output is in run_output.
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
                     ERROR_VARIABLE output WORKING_DIRECTORY ${WORK})
@@ -26,59 +38,138 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+
+if(MODE STREQUAL "install")
+    run(${CMAKE_COMMAND} --install ${XO_BINARY_DIR} --prefix ${PREFIX})
+    return()
+endif()
+
+set(consumer ${XO_SOURCE_DIR}/tests/package/consumer)
 set(build ${WORK}/build)
-set(configure ${CMAKE_COMMAND} -S ${XO_SOURCE_DIR}/tests/package/consumer -B ${build})
-foreach(setting GENERATOR:-G CXX:-DCMAKE_CXX_COMPILER= LAUNCHER:-DCMAKE_CXX_COMPILER_LAUNCHER=
-                BUILD_TYPE:-DCMAKE_BUILD_TYPE=)
-    string(REPLACE ":" ";" setting ${setting})
-    list(GET setting 0 variable)
-    list(GET setting 1 option)
-    if(${variable})
-        list(APPEND configure "${option}${${variable}}")
+
+# configure_consumer(<settings...>): the consumer configured in WORK/build with the toolchain given.
+function(configure_consumer)
+    set(configure ${CMAKE_COMMAND} -S ${consumer} -B ${build} ${ARGN})
+    foreach(setting GENERATOR:-G CXX:-DCMAKE_CXX_COMPILER= LAUNCHER:-DCMAKE_CXX_COMPILER_LAUNCHER=)
+        string(REPLACE ":" ";" setting ${setting})
+        list(GET setting 0 variable)
+        list(GET setting 1 option)
+        if(${variable})
+            list(APPEND configure "${option}${${variable}}")
+        endif()
+    endforeach()
+    if(CXX_FLAGS)
+        list(APPEND configure "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
     endif()
-endforeach()
-if(CXX_FLAGS)
-    list(APPEND configure "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
-endif()
+    run(${configure})
+endfunction()
+
+# build_and_run_consumer(): builds the consumer and runs each of its programs.
+function(build_and_run_consumer)
+    run(${CMAKE_COMMAND} --build ${build})
+    file(READ ${build}/programs.txt programs)
+    foreach(program ${programs})
+        run(${build}/${program})
+        string(STRIP "${run_output}" run_output)
+        message(STATUS "${program}: ${run_output}")
+    endforeach()
+endfunction()
 
 if(MODE STREQUAL "package")
-    if(NOT XO_BINARY_DIR)
-        message(FATAL_ERROR "package mode needs -DXO_BINARY_DIR=<build folder>")
+    set(settings -DCMAKE_PREFIX_PATH=${PREFIX} "-DXO_CONSUMER_COMPONENTS=${COMPONENTS}")
+    if(DEFINED EVERY_TARGET)
+        list(APPEND settings -DXO_CONSUMER_EVERY_TARGET=${EVERY_TARGET})
     endif()
-    run(${CMAKE_COMMAND} --install ${XO_BINARY_DIR} --prefix ${WORK}/prefix)
-    list(APPEND configure -DCMAKE_PREFIX_PATH=${WORK}/prefix)
+    if(WITHOUT_QT)
+        list(APPEND settings -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=TRUE)
+        # Asking for the Qt libraries must then fail at find_package, and say what is missing.
+        execute_process(COMMAND ${CMAKE_COMMAND} -S ${consumer} -B ${WORK}/asking-for-qt
+            -DCMAKE_PREFIX_PATH=${PREFIX} -DXO_CONSUMER_COMPONENTS=qt
+            -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=TRUE
+            RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+        if(result EQUAL 0 OR NOT output MATCHES "XoLocal component qt needs Qt 6 Widgets")
+            message(FATAL_ERROR "Asking for the component qt without Qt:\n${output}")
+        endif()
+        message(STATUS "without Qt, COMPONENTS qt fails: XoLocal component qt needs Qt 6 Widgets")
+    endif()
+    configure_consumer(${settings})
+    build_and_run_consumer()
+
+elseif(MODE STREQUAL "pkgconfig")
+    find_program(PKG_CONFIG pkg-config REQUIRED)
+    file(GLOB pc_files ${PREFIX}/lib*/pkgconfig/xolocal-*.pc)
+    if(NOT pc_files)
+        message(FATAL_ERROR "No xolocal-*.pc under ${PREFIX}")
+    endif()
+    list(GET pc_files 0 first)
+    get_filename_component(pc_dir ${first} DIRECTORY)
+    set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+    foreach(file ${pc_files})
+        get_filename_component(name ${file} NAME_WE)
+        run(${PKG_CONFIG} --cflags --libs ${name})
+    endforeach()
+    separate_arguments(extra UNIX_COMMAND "${CXX_FLAGS}")
+    if(NOT CXX)
+        set(CXX c++)
+    endif()
+    # As a Makefile would: compile with --cflags, link with --libs.
+    run(${PKG_CONFIG} --cflags xolocal-suite)
+    separate_arguments(cflags UNIX_COMMAND "${run_output}")
+    run(${PKG_CONFIG} --libs xolocal-suite)
+    separate_arguments(libs UNIX_COMMAND "${run_output}")
+    run(${LAUNCHER} ${CXX} -std=c++20 ${extra} -I${XO_SOURCE_DIR}/examples ${cflags}
+        -c ${XO_SOURCE_DIR}/examples/FileLanguage.cpp -o ${WORK}/first_example.o)
+    run(${CXX} ${extra} ${WORK}/first_example.o -o ${WORK}/first_example ${libs})
+    run(${WORK}/first_example)
+    message(STATUS "first_example (pkg-config xolocal-suite): ${run_output}")
+
+elseif(MODE STREQUAL "deb")
+    run(${CMAKE_CPACK_COMMAND} -G DEB --config ${XO_BINARY_DIR}/CPackConfig.cmake -B ${WORK}/debs)
+    file(GLOB debs ${WORK}/debs/*.deb)
+    set(packages)
+    foreach(deb ${debs})
+        run(dpkg-deb --field ${deb} Package Depends)
+        message(STATUS "${run_output}")
+        string(REGEX MATCH "Package: ([^\n]*)" found "${run_output}")
+        list(APPEND packages ${CMAKE_MATCH_1})
+        if(RUNTIME AND CMAKE_MATCH_1 STREQUAL "libxolocal-dev"
+           AND NOT run_output MATCHES "Depends:[^\n]*libxolocal0 \\(= ")
+            message(FATAL_ERROR "libxolocal-dev does not depend on its runtime libraries")
+        endif()
+        run(dpkg-deb -x ${deb} ${WORK}/root)
+    endforeach()
+    set(expected libxolocal-dev xolocal-tools)
+    if(RUNTIME)
+        list(APPEND expected libxolocal0)
+    endif()
+    list(SORT packages)
+    list(SORT expected)
+    if(NOT packages STREQUAL expected)
+        message(FATAL_ERROR "cpack made the packages ${packages}")
+    endif()
+    run(${WORK}/root/usr/bin/xolocal --help)
+    message(STATUS "xolocal from xolocal-tools answers --help")
+    configure_consumer(-DCMAKE_PREFIX_PATH=${WORK}/root/usr -DXO_CONSUMER_COMPONENTS=
+                       -DXO_CONSUMER_EVERY_TARGET=OFF)
+    build_and_run_consumer()
+
 elseif(MODE STREQUAL "subproject")
-    list(APPEND configure -DXO_SOURCE_DIR=${XO_SOURCE_DIR} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
-         -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DXO_SANITIZE=${SANITIZE})
-else()
-    message(FATAL_ERROR "MODE is package or subproject, not ${MODE}")
-endif()
-
-run(${configure})
-run(${CMAKE_COMMAND} --build ${build})
-set(build_output "${run_output}")
-
-set(programs consumer first_example)
-if(MODE STREQUAL "package")
-    # An installed package has the runtime libraries whenever the build folder made them.
-    file(GLOB runtime_libraries ${WORK}/prefix/lib*/libXoLocalRT_V7.so)
-    if(runtime_libraries)
-        list(APPEND programs consumer_rt)
-    endif()
-else()
-    # As a subproject: the libraries, and nothing of the tests, benchmarks, fuzzers, demonstrations,
-    # examples, tools or runtime libraries.
-    foreach(folder tests runtime bench fuzz demos examples tools)
+    configure_consumer(-DXO_SOURCE_DIR=${XO_SOURCE_DIR} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+                       -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DXO_SANITIZE=${SANITIZE})
+    # Nothing of the tests, benchmarks, fuzzers, demonstrations, examples, tools or runtime
+    # libraries.
+    foreach(folder tests runtime bench fuzz demos examples tools gui)
         if(EXISTS ${build}/xolocal/${folder})
             message(FATAL_ERROR "the subproject build made ${folder}/")
         endif()
     endforeach()
-    if(build_output MATCHES "\\[1/([0-9]+)\\]")
+    run(${CMAKE_COMMAND} --build ${build} --target consumer)
+    if(run_output MATCHES "\\[1/([0-9]+)\\]")
         message(STATUS "subproject build: ${CMAKE_MATCH_1} build steps")
     endif()
-endif()
+    run(${build}/consumer)
+    message(STATUS "consumer: ${run_output}")
 
-foreach(program ${programs})
-    run(${build}/${program})
-    message(STATUS "${program}: ${run_output}")
-endforeach()
+else()
+    message(FATAL_ERROR "MODE is install, package, pkgconfig, deb or subproject, not ${MODE}")
+endif()
