@@ -149,6 +149,8 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+# The programs and shared libraries without their debug information, as Debian ships them.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL dev)
 set(xo_deb_version "${PROJECT_VERSION}")
 set(xo_runtime_package libxolocal${PROJECT_VERSION_MAJOR})

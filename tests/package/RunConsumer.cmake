@@ -7,7 +7,8 @@
 # The application in tests/package/consumer built against XoLocal as applications get it, in WORK
 # (emptied first), and its programs run there (some write files where they run). The consumers
 # reuse the libraries the build folder made; only the subproject compiles them again.
-#   install     installs the build folder once into PREFIX, for the modes that read it;
+#   install     installs the build folder once into PREFIX, for the modes that read it, and checks
+#               its headers: none marked as not for applications, none including a missing one;
 #   package     find_package from PREFIX, asking for COMPONENTS; WITHOUT_QT makes Qt 6 unfindable
 #               (and then also checks that asking for the component qt fails, saying why);
 #   pkgconfig   the README's first example compiled with the flags of PREFIX's pkg-config files,
@@ -41,6 +42,28 @@ file(MAKE_DIRECTORY ${WORK})
 
 if(MODE STREQUAL "install")
     run(${CMAKE_COMMAND} --install ${XO_BINARY_DIR} --prefix ${PREFIX})
+    # Only headers for applications, and each complete: what it includes of the project is there.
+    set(include_dir ${PREFIX}/include/XoLocal)
+    file(GLOB_RECURSE headers RELATIVE ${include_dir} ${include_dir}/*.h)
+    set(faults)
+    foreach(header ${headers})
+        file(STRINGS ${include_dir}/${header} lines REGEX "Not for applications|^#include \"")
+        foreach(line ${lines})
+            if(line MATCHES "Not for applications")
+                list(APPEND faults "${header} is not for applications")
+            elseif(line MATCHES "^#include \"([^\"]+)\"")
+                if(NOT EXISTS ${include_dir}/${CMAKE_MATCH_1})
+                    list(APPEND faults "${header} includes ${CMAKE_MATCH_1}, which is not installed")
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+    if(faults)
+        list(JOIN faults "\n" faults)
+        message(FATAL_ERROR "${faults}")
+    endif()
+    list(LENGTH headers count)
+    message(STATUS "${count} headers installed")
     return()
 endif()
 
@@ -124,7 +147,10 @@ elseif(MODE STREQUAL "pkgconfig")
     message(STATUS "first_example (pkg-config xolocal-suite): ${run_output}")
 
 elseif(MODE STREQUAL "deb")
-    run(${CMAKE_CPACK_COMMAND} -G DEB --config ${XO_BINARY_DIR}/CPackConfig.cmake -B ${WORK}/debs)
+    # Neither compressed nor with the dependencies dpkg-shlibdeps finds: both cost more than the
+    # rest of the test, and neither changes what is packaged.
+    run(${CMAKE_CPACK_COMMAND} -G DEB --config ${XO_BINARY_DIR}/CPackConfig.cmake -B ${WORK}/debs
+        -D CPACK_DEBIAN_COMPRESSION_TYPE=none -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF)
     file(GLOB debs ${WORK}/debs/*.deb)
     set(packages)
     foreach(deb ${debs})
