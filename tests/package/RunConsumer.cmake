@@ -6,19 +6,20 @@
 #
 # The application in tests/package/consumer built against XoLocal as applications get it, in WORK
 # (emptied first), and its programs run there (some write files where they run). The consumers
-# reuse the libraries the build folder made; only the subproject compiles them again.
+# reuse the libraries the build folder made; only the subproject compiles them again. WITHOUT_QT
+# (package and deb) makes Qt 6 unfindable for the consumer, and first checks that asking for the
+# component qt then fails at find_package, saying why.
 #   install     installs the build folder once into PREFIX, for the modes that read it, and checks
 #               its headers: none marked as not for applications, none including a missing one;
-#   package     find_package from PREFIX, asking for COMPONENTS; WITHOUT_QT makes Qt 6 unfindable
-#               (and then also checks that asking for the component qt fails, saying why);
+#   package     find_package from PREFIX, asking for COMPONENTS;
 #   pkgconfig   the README's first example compiled with the flags of PREFIX's pkg-config files,
 #               after every file there has resolved;
 #   deb         the Debian packages cpack makes from the build folder, unpacked into WORK/root:
 #               their names and dependencies, the tool from xolocal-tools, and the consumer built
-#               from root/usr;
+#               from root/usr, asking for no component, as a console program does;
 #   subproject  the source tree added with add_subdirectory, with GoogleTest and Google Benchmark
-#               unfindable: the project must then build its libraries only. Built without
-#               optimization or debug information, and only what the consumer links.
+#               unfindable: the project must then configure its libraries only, and plan the
+#               consumer's build (Ninja's dry run: every rule and input in place).
 
 foreach(required MODE WORK XO_SOURCE_DIR)
     if(NOT ${required})
@@ -98,22 +99,29 @@ function(build_and_run_consumer)
     endforeach()
 endfunction()
 
+# without_qt_settings(<prefix>): when WITHOUT_QT is on, the settings that make Qt 6 unfindable, in
+# without_qt; checks first that asking for the component qt then fails at find_package, saying why.
+function(without_qt_settings prefix)
+    set(without_qt "" PARENT_SCOPE)
+    if(NOT WITHOUT_QT)
+        return()
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${consumer} -B ${WORK}/asking-for-qt
+        -DCMAKE_PREFIX_PATH=${prefix} -DXO_CONSUMER_COMPONENTS=qt
+        -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=TRUE
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(result EQUAL 0 OR NOT output MATCHES "XoLocal component qt needs Qt 6 Widgets")
+        message(FATAL_ERROR "Asking for the component qt without Qt:\n${output}")
+    endif()
+    message(STATUS "without Qt, COMPONENTS qt fails: XoLocal component qt needs Qt 6 Widgets")
+    set(without_qt -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=TRUE PARENT_SCOPE)
+endfunction()
+
 if(MODE STREQUAL "package")
-    set(settings -DCMAKE_PREFIX_PATH=${PREFIX} "-DXO_CONSUMER_COMPONENTS=${COMPONENTS}")
+    without_qt_settings(${PREFIX})
+    set(settings -DCMAKE_PREFIX_PATH=${PREFIX} "-DXO_CONSUMER_COMPONENTS=${COMPONENTS}" ${without_qt})
     if(DEFINED EVERY_TARGET)
         list(APPEND settings -DXO_CONSUMER_EVERY_TARGET=${EVERY_TARGET})
-    endif()
-    if(WITHOUT_QT)
-        list(APPEND settings -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=TRUE)
-        # Asking for the Qt libraries must then fail at find_package, and say what is missing.
-        execute_process(COMMAND ${CMAKE_COMMAND} -S ${consumer} -B ${WORK}/asking-for-qt
-            -DCMAKE_PREFIX_PATH=${PREFIX} -DXO_CONSUMER_COMPONENTS=qt
-            -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=TRUE
-            RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-        if(result EQUAL 0 OR NOT output MATCHES "XoLocal component qt needs Qt 6 Widgets")
-            message(FATAL_ERROR "Asking for the component qt without Qt:\n${output}")
-        endif()
-        message(STATUS "without Qt, COMPONENTS qt fails: XoLocal component qt needs Qt 6 Widgets")
     endif()
     configure_consumer(${settings})
     build_and_run_consumer()
@@ -175,26 +183,32 @@ elseif(MODE STREQUAL "deb")
     endif()
     run(${WORK}/root/usr/bin/xolocal --help)
     message(STATUS "xolocal from xolocal-tools answers --help")
+    without_qt_settings(${WORK}/root/usr)
     configure_consumer(-DCMAKE_PREFIX_PATH=${WORK}/root/usr -DXO_CONSUMER_COMPONENTS=
-                       -DXO_CONSUMER_EVERY_TARGET=OFF)
+                       -DXO_CONSUMER_EVERY_TARGET=OFF ${without_qt})
     build_and_run_consumer()
 
 elseif(MODE STREQUAL "subproject")
     configure_consumer(-DXO_SOURCE_DIR=${XO_SOURCE_DIR} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
                        -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DXO_SANITIZE=${SANITIZE})
-    # Nothing of the tests, benchmarks, fuzzers, demonstrations, examples, tools or runtime
-    # libraries.
+    # Nothing of the tests, benchmarks, fuzzers, demonstrations, examples, tools, Qt libraries or
+    # runtime libraries.
     foreach(folder tests runtime bench fuzz demos examples tools gui)
         if(EXISTS ${build}/xolocal/${folder})
             message(FATAL_ERROR "the subproject build made ${folder}/")
         endif()
     endforeach()
-    run(${CMAKE_COMMAND} --build ${build} --target consumer)
-    if(run_output MATCHES "\\[1/([0-9]+)\\]")
-        message(STATUS "subproject build: ${CMAKE_MATCH_1} build steps")
+    # The build of the program planned to the end (every rule and every input there) but not run:
+    # compiling the libraries again would cost minutes and show nothing new, as the main build
+    # compiles the same targets, and its examples link them through the same XoLocal:: names and
+    # embed their forms with the same xo_embed_forms.
+    run(${CMAKE_COMMAND} --build ${build} --target consumer -- -n)
+    string(REGEX MATCHALL "\\[[0-9]+/[0-9]+\\]" steps "${run_output}")
+    list(LENGTH steps count)
+    if(count EQUAL 0)
+        message(FATAL_ERROR "No build step planned for the consumer:\n${run_output}")
     endif()
-    run(${build}/consumer)
-    message(STATUS "consumer: ${run_output}")
+    message(STATUS "subproject build of the consumer: ${count} steps planned")
 
 else()
     message(FATAL_ERROR "MODE is install, package, pkgconfig, deb or subproject, not ${MODE}")
