@@ -104,8 +104,8 @@ function(xo_pkg_config_file library)
             set(found ${xo_pkg_config_names})
             list(FILTER found INCLUDE REGEX "^${link}=")
             if(NOT found)
-                message(FATAL_ERROR "${library} links ${link}, which has no pkg-config name: add it "
-                                    "to xo_pkg_config_names in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+                message(FATAL_ERROR "${library} links ${link}, which has no pkg-config name: "
+                    "add it to xo_pkg_config_names in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
             endif()
             string(REGEX REPLACE "^.*=" "" name ${found})
         endif()
@@ -139,7 +139,11 @@ foreach(library ${xo_package_libraries} ${xo_runtime_libraries})
 endforeach()
 
 # Debian packages: cpack -G DEB in the build folder makes libxolocal<major> (the runtime libraries),
-# libxolocal-dev and xolocal-tools.
+# libxolocal-dev and xolocal-tools. Not when XoLocal is installed as part of another project, which
+# packages itself.
+if(NOT PROJECT_IS_TOP_LEVEL)
+    return()
+endif()
 set(CPACK_PACKAGE_NAME xolocal)
 set(CPACK_PACKAGE_VENDOR "XoLocal")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Run-time localization of form-based desktop applications")
@@ -157,8 +161,8 @@ set(xo_runtime_package libxolocal${PROJECT_VERSION_MAJOR})
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libxolocal-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_COMPONENT_DEV_DESCRIPTION
-    "XoLocal: static libraries, headers, CMake and pkg-config files\n The libraries an application links to localize its forms at run time.")
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+    "The static libraries an application links, their headers, and CMake and pkg-config files.")
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libfmt-dev, libicu-dev")
 if(xo_component_db)
     string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ", libsqlite3-dev, libpq-dev")
@@ -170,15 +174,15 @@ if(xo_runtime_libraries)
     list(APPEND CPACK_COMPONENTS_ALL runtime)
     set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${xo_runtime_package})
     set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-    set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-        "XoLocal: the runtime libraries\n The shared libraries XoLocalRT_V4 to XoLocalRT_V7 that applications load.")
+    set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+        "The runtime libraries XoLocalRT_V4 to XoLocalRT_V7 that applications load.")
     string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ", ${xo_runtime_package} (= ${xo_deb_version})")
 endif()
 if(xo_programs)
     list(APPEND CPACK_COMPONENTS_ALL tools)
     set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME xolocal-tools)
     set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION devel)
-    set(CPACK_COMPONENT_TOOLS_DESCRIPTION
-        "XoLocal: tools for developers and translators\n xolocal extracts, converts and checks translations; with the console demonstration.")
+    set(CPACK_DEBIAN_TOOLS_DESCRIPTION
+        "xolocal, which extracts, converts and checks translations, and the console demonstration.")
 endif()
 include(CPack)

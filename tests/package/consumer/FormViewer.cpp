@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
 
     const auto* window = view.Widget(form.get());
     const auto* shown = qobject_cast<const QLabel*>(view.Widget(label));
-    const bool ok = window && window->windowTitle() == "Viewer" && shown && shown->text() == "Shown";
+    const bool ok =
+        window && window->windowTitle() == "Viewer" && shown && shown->text() == "Shown";
     std::printf("%s\n", ok ? "form_viewer: the form shows" : "form_viewer: FAILED");
     return ok ? 0 : 1;
 }

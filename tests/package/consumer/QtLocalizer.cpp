@@ -22,7 +22,8 @@ bool Check(const char* what, const QString& actual, const char* expected) {
     if (actual == QString::fromUtf8(expected)) {
         return true;
     }
-    std::fprintf(stderr, "%s: \"%s\", expected \"%s\"\n", what, actual.toUtf8().constData(), expected);
+    std::fprintf(stderr, "%s: \"%s\", expected \"%s\"\n", what, actual.toUtf8().constData(),
+                 expected);
     return false;
 }
 
