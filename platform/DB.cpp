@@ -145,6 +145,19 @@ void TDataSet::SetActive(bool value) {
     }
 }
 
+void TDataSet::UpdateFieldDefs() {
+    if (Active() || FFieldDefs.Count() > 0) {
+        return;
+    }
+    try {
+        InternalOpen();
+    } catch (...) {
+        FFieldDefs.Clear();
+        throw;
+    }
+    InternalClose();
+}
+
 void TDataSet::CreateFields() {
     FFields.clear();
     for (int i = 0; i < FFieldDefs.Count(); ++i) {

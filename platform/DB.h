@@ -125,6 +125,9 @@ class TDataSet : public TComponent {
 
     // The field definitions: filled on opening, kept after closing (until the next open).
     const TFieldDefs& FieldDefs() const { return FFieldDefs; }
+    // Fills the field definitions of a closed dataset that has none yet, by opening its storage
+    // and closing it again (its errors propagate); the dataset stays closed.
+    void UpdateFieldDefs();
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     TField* Fields(int index) const;
     // The field of that name (letters compared without regard to case) or null.
@@ -159,22 +162,35 @@ class TDataSet : public TComponent {
     // Deletes the current row; the next row becomes current (Eof when it was the last).
     void Delete();
 
-    // A transaction around many changes, where the engine has them (the base: nothing).
+    // A transaction around many changes, where the engine has them (the base: nothing). Commit
+    // and Rollback end the transaction whatever happens: when the engine cannot commit, the
+    // changes are rolled back and the error raised.
     virtual void StartTransaction() {}
     virtual void Commit() {}
     virtual void Rollback() {}
+    // True while a transaction is under way on the dataset's connection, begun by
+    // StartTransaction or by a statement of the application.
+    virtual bool InTransaction() const { return false; }
+    // A nested transaction inside the one under way: StartSavepoint marks the point,
+    // ReleaseSavepoint keeps the changes since (they commit or roll back with the transaction),
+    // RollbackToSavepoint takes them back and leaves the transaction under way. Savepoints nest;
+    // each release or roll-back ends the latest.
+    virtual void StartSavepoint() {}
+    virtual void ReleaseSavepoint() {}
+    virtual void RollbackToSavepoint() {}
 
     // Optional services, answered by engines that can do better than a cursor scan; each answers
     // False when the dataset does not offer it (the caller then scans).
     //
     // Calls `row` with the values of `fields` for every row that passes the filter, in table order.
-    // Raises on a closed dataset.
+    // A pending edit is posted first. Raises on a closed dataset.
     virtual bool SelectRows(const TRowFilter& filter, const std::vector<String>& fields,
                             const std::function<void(const TRowValues&)>& row) {
         (void)filter, (void)fields, (void)row;
         return false;
     }
-    // Deletes every row that passes the filter. Raises on a closed dataset.
+    // Deletes every row that passes the filter. A pending edit is posted first. Raises on a closed
+    // dataset.
     virtual bool DeleteRows(const TRowFilter& filter) {
         (void)filter;
         return false;

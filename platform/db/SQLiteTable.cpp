@@ -9,8 +9,6 @@ namespace xo {
 namespace {
 
 String Placeholder(size_t) { return "?"; }
-// Exact, letter case included, whatever collation the column declares.
-String BinaryText(const String& column) { return column + " COLLATE BINARY"; }
 
 } // namespace
 
@@ -147,6 +145,11 @@ void TSQLiteTable::Execute(const String& sql) {
     TStatement stmt = Prepare(sql);
     while (stmt.Step()) {
     }
+}
+
+String TSQLiteTable::Compared(int field) const {
+    // Exact, letter case included, whatever collation the column declares.
+    return QuoteIdentifier(FieldDefs().Items(field).Name()) + " COLLATE BINARY";
 }
 
 String TSQLiteTable::AllColumns() const {
@@ -311,13 +314,13 @@ void TSQLiteTable::DeleteRow(std::int64_t key) {
 
 bool TSQLiteTable::SelectRows(const TRowFilter& filter, const std::vector<String>& fields,
                               const std::function<void(const TRowValues&)>& row) {
-    CheckActive();
+    CheckBrowseMode();
     String columns;
     for (const String& field : fields) {
         columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(FieldDef(FieldDefs(), field).Name());
     }
     std::vector<String> params;
-    const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, &BinaryText);
+    const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, [this](int field) { return Compared(field); });
     TStatement stmt = Prepare("SELECT " + columns + " FROM " + QuoteIdentifier(SQLTableName()) +
                               where + " ORDER BY rowid");
     for (size_t i = 0; i < params.size(); ++i) {
@@ -336,7 +339,7 @@ bool TSQLiteTable::SelectRows(const TRowFilter& filter, const std::vector<String
 bool TSQLiteTable::DeleteRows(const TRowFilter& filter) {
     CheckBrowseMode();
     std::vector<String> params;
-    const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, &BinaryText);
+    const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, [this](int field) { return Compared(field); });
     {
         TStatement stmt = Prepare("DELETE FROM " + QuoteIdentifier(SQLTableName()) + where);
         for (size_t i = 0; i < params.size(); ++i) {
@@ -356,7 +359,14 @@ void TSQLiteTable::StartTransaction() {
 
 void TSQLiteTable::Commit() {
     CheckActive();
-    Execute("COMMIT");
+    try {
+        Execute("COMMIT");
+    } catch (const EDatabaseError&) {
+        // A commit that fails (the file locked by a reader) leaves the transaction open: end it,
+        // so that nothing reads the changes as stored and the next transaction can begin.
+        Rollback();
+        throw;
+    }
 }
 
 void TSQLiteTable::Rollback() {
@@ -364,9 +374,34 @@ void TSQLiteTable::Rollback() {
     if (sqlite3_get_autocommit(FDb) == 0) {
         Execute("ROLLBACK");
     }
+    AfterRollback();
+}
+
+void TSQLiteTable::AfterRollback() {
     // Rows the index learned of in the transaction are gone again.
     ForgetLocateIndexes();
     SetHasCurrentRow(InternalFirst());
+}
+
+bool TSQLiteTable::InTransaction() const {
+    return FDb != nullptr && sqlite3_get_autocommit(FDb) == 0;
+}
+
+void TSQLiteTable::StartSavepoint() {
+    CheckActive();
+    Execute("SAVEPOINT xo_savepoint");
+}
+
+void TSQLiteTable::ReleaseSavepoint() {
+    CheckActive();
+    Execute("RELEASE SAVEPOINT xo_savepoint");
+}
+
+void TSQLiteTable::RollbackToSavepoint() {
+    CheckActive();
+    Execute("ROLLBACK TO SAVEPOINT xo_savepoint");
+    Execute("RELEASE SAVEPOINT xo_savepoint");
+    AfterRollback();
 }
 
 void TSQLiteTable::CreateTable(const String& sectionField, const String& languageField,

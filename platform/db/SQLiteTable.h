@@ -49,6 +49,10 @@ class TSQLiteTable : public TCustomTable {
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
+    bool InTransaction() const override;
+    void StartSavepoint() override;
+    void ReleaseSavepoint() override;
+    void RollbackToSavepoint() override;
     bool SelectRows(const TRowFilter& filter, const std::vector<String>& fields,
                     const std::function<void(const TRowValues&)>& row) override;
     bool DeleteRows(const TRowFilter& filter) override;
@@ -71,7 +75,9 @@ private:
     void Execute(const String& sql);
     [[noreturn]] void Fail() const;
     String AllColumns() const;
-    String Where(const TRowFilter& filter, std::vector<String>& params) const;
+    // The field's column in a filter.
+    String Compared(int field) const;
+    void AfterRollback();
     void CheckClosed() const;
 
     String FDatabaseName;

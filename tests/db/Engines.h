@@ -81,6 +81,16 @@ public:
         sqlite3_close(db);
     }
     String TableIn(TDataSet* table) { return static_cast<TSQLiteTable*>(table)->SQLTableName(); }
+    // Key column types as a DBA may declare them: text compared without regard to letter case,
+    // and fixed-width text.
+    String CaseInsensitiveText() { return "TEXT COLLATE NOCASE"; }
+    String PaddedText() { return "CHAR(8)"; }
+    // Makes the closed table anew by hand: Section, Language and Name of type `keyType`, Value text.
+    void CreateByHand(TDataSet* table, const String& keyType) {
+        const String t = "\"" + TableIn(table) + "\"";
+        Exec(table, "DROP TABLE IF EXISTS " + t + "; CREATE TABLE " + t + " (\"Section\" " + keyType +
+                        ", \"Language\" " + keyType + ", \"Name\" " + keyType + ", \"Value\" TEXT)");
+    }
     // Makes the table refuse rows holding that value.
     void RejectValue(TDataSet* table, const String& value) {
         const String t = TableIn(table);
@@ -151,6 +161,22 @@ public:
         PQfinish(conn);
     }
     String TableIn(TDataSet* table) { return static_cast<TPgTable*>(table)->TableName(); }
+    // A nondeterministic ICU collation: letter case ignored, different texts equal.
+    String CaseInsensitiveText() {
+        if (FCollation.empty()) {
+            FCollation = UniqueName("ci");
+            Exec(nullptr, "CREATE COLLATION \"" + FCollation +
+                              "\" (provider = icu, locale = 'und-u-ks-level2', deterministic = false)");
+        }
+        return "text COLLATE \"" + FCollation + "\"";
+    }
+    String PaddedText() { return "char(8)"; }
+    void CreateByHand(TDataSet* table, const String& keyType) {
+        const String t = "\"" + TableIn(table) + "\"";
+        Exec(table, "DROP TABLE IF EXISTS " + t + "; CREATE TABLE " + t +
+                        " (id bigint GENERATED ALWAYS AS IDENTITY, \"Section\" " + keyType +
+                        ", \"Language\" " + keyType + ", \"Name\" " + keyType + ", \"Value\" text)");
+    }
     void RejectValue(TDataSet* table, const String& value) {
         Exec(table, "ALTER TABLE \"" + TableIn(table) + "\" ADD CHECK (\"Value\" <> '" + value + "')");
     }
@@ -162,6 +188,7 @@ public:
 
 private:
     String FConnection;
+    String FCollation;
 };
 
 // The rows of a table in table order, each as "section|language|name|value" with NULL as "~",

@@ -274,6 +274,65 @@ TEST(SQLiteTable, ProcessesSeeEachOthersRows) {
     EXPECT_EQ(t->FieldByName("Name")->AsString(), "child");
 }
 
+// A COMMIT refused while another connection reads ends the transaction all the same: the changes
+// are rolled back, nothing reads them as stored, and the next transaction can begin.
+TEST(SQLiteTable, FailedCommitRollsBack) {
+    TSQLiteEngine engine;
+    TOwned<TSQLiteTable> t(engine.Table(nullptr, "saves"));
+    t->SetBusyTimeout(50);
+    t->Open();
+    t->Append();
+    t->FieldByName("Name")->SetAsString("stored");
+    t->Post();
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(t->FileName().c_str(), &reader), SQLITE_OK);
+    sqlite3_stmt* reading = nullptr;
+    sqlite3_prepare_v2(reader, "SELECT Name FROM saves", -1, &reading, nullptr);
+    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW); // holds the file's read lock
+
+    t->StartTransaction();
+    t->Append();
+    t->FieldByName("Name")->SetAsString("lost");
+    t->Post();
+    EXPECT_EQ(MessageOf([&] { t->Commit(); }), "database is locked");
+    EXPECT_FALSE(t->InTransaction());
+    t->First();
+    ASSERT_FALSE(t->Eof());
+    EXPECT_EQ(t->FieldByName("Name")->AsString(), "stored");
+    t->Next();
+    EXPECT_TRUE(t->Eof());
+
+    sqlite3_finalize(reading);
+    sqlite3_close(reader);
+    t->StartTransaction();
+    t->Append();
+    t->FieldByName("Name")->SetAsString("saved");
+    t->Post();
+    t->Commit();
+    EXPECT_EQ(Rows(engine, t.get()), (std::vector<String>{"~|~|stored|~", "~|~|saved|~"}));
+}
+
+// The server answers the COMMIT of a transaction that failed with a roll-back: that is raised.
+TEST(PgTable, CommitOfAFailedTransactionRaises) {
+    TPgEngine engine;
+    TOwned<TPgTable> t(engine.Table(nullptr, UniqueName("commit")));
+    engine.RejectValue(t.get(), "bad");
+    t->Open();
+    t->StartTransaction();
+    for (const char* value : {"good", "bad"}) {
+        t->Append();
+        t->FieldByName("Value")->SetAsString(value);
+        try {
+            t->Post();
+        } catch (const EDatabaseError&) {
+            t->Cancel();
+        }
+    }
+    EXPECT_THROW(t->Commit(), EDatabaseError);
+    EXPECT_FALSE(t->InTransaction());
+    EXPECT_TRUE(Rows(engine, t.get()).empty());
+}
+
 TEST(SQLiteTable, NamesItsFileAndTable) {
     TOwned<TSQLiteTable> t = MakeOwned<TSQLiteTable>(nullptr);
     t->SetDatabaseName("LangDatabase\\");
