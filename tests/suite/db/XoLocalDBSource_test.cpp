@@ -34,8 +34,11 @@ XO_PUBLISH(TScanOnlyTable) {}
 
 class TScanEngine : public TSQLiteEngine {
 public:
-    TSQLiteTable* Table(TComponent* owner, const String& table, bool create = true) {
-        TOwned<TSQLiteTable> maker(TSQLiteEngine::Table(nullptr, table, create));
+    TSQLiteTable* Table(TComponent* owner, const String& table, bool create = true,
+                        const char* section = "Section", const char* language = "Language",
+                        const char* name = "Name", const char* value = "Value") {
+        TOwned<TSQLiteTable> maker(
+            TSQLiteEngine::Table(nullptr, table, create, section, language, name, value));
         auto* t = Create<TScanOnlyTable>(owner);
         t->SetDatabaseName(maker->DatabaseName());
         t->SetTableName(maker->TableName());
@@ -66,14 +69,16 @@ protected:
         Source->Languages()->Add("German=DE");
     }
 
-    // Appends a row through the open table; a null section is left NULL.
-    void AddRow(std::optional<String> section, const String& language, const String& name,
+    // Appends a row through the open table; a null section or language is left NULL.
+    void AddRow(std::optional<String> section, std::optional<String> language, const String& name,
                 const String& value) {
         Table->Append();
         if (section) {
             Table->FieldByName("Section")->SetAsString(*section);
         }
-        Table->FieldByName("Language")->SetAsString(language);
+        if (language) {
+            Table->FieldByName("Language")->SetAsString(*language);
+        }
         Table->FieldByName("Name")->SetAsString(name);
         Table->FieldByName("Value")->SetAsString(value);
         Table->Post();
@@ -282,6 +287,138 @@ TYPED_TEST(DBSource, SaveStringsStoresAllOrNothing) {
     lines.SetCommaText("a=1,c=3");
     this->Source->SaveStrings(&lines);
     EXPECT_EQ(this->Section("fmMain"), "a=1|c=3");
+}
+
+// Key columns a DBA declared to compare without regard to letter case: the section scans and the
+// deletions still match section and language exactly.
+TYPED_TEST(DBSource, CaseInsensitiveColumnsAreScannedExactly) {
+    this->Engine.CreateByHand(this->Table, this->Engine.CaseInsensitiveText());
+    this->Source->SetActiveLanguage(0);
+    this->AddRow("fmMain", "English", "a", "1");
+    this->AddRow("FMMAIN", "English", "b", "2");
+    this->AddRow("fmMain", "english", "c", "3");
+    this->AddRow("fmOther", "english", "d", "4");
+    EXPECT_EQ(this->Section("fmMain"), "a=1");
+    this->Source->Clear();
+    EXPECT_EQ(this->Stored(), (std::vector<String>{"FMMAIN|English|b|2", "fmMain|english|c|3",
+                                                   "fmOther|english|d|4"}));
+    this->Source->ClearAll();
+    EXPECT_EQ(this->Stored(),
+              (std::vector<String>{"fmMain|english|c|3", "fmOther|english|d|4"}));
+}
+
+// Fixed-width key columns: a single look-up finds what the section scan finds, and a second save
+// edits the row the first one appended.
+TYPED_TEST(DBSource, PaddedKeyColumnsAreLookedUpAsScanned) {
+    this->Engine.CreateByHand(this->Table, this->Engine.PaddedText());
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    this->Source->SaveString("a", "1");
+    this->Source->SaveString("a", "2");
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|English|a|2"});
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "2");
+    this->Source->SetActiveLanguage(1);
+    this->Source->SetActiveLanguage(0); // look-ups from the stored rows
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "2");
+    EXPECT_EQ(this->Section("fmMain"), "a=2");
+}
+
+// The application's own transaction is joined by a save, never ended: its rollback takes the save
+// back, and a failed save takes back only its own rows.
+TYPED_TEST(DBSource, SaveJoinsTheApplicationsTransaction) {
+    this->Engine.RejectValue(this->Table, "bad");
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    TStringList lines;
+    lines.SetCommaText("a=1");
+    this->Table->StartTransaction();
+    this->Source->SaveStrings(&lines);
+    EXPECT_TRUE(this->Table->InTransaction());
+    this->Table->Rollback();
+    EXPECT_TRUE(this->Stored().empty());
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "d");
+
+    this->Table->StartTransaction();
+    this->Source->SaveStrings(&lines);
+    lines.SetCommaText("b=2,c=bad");
+    EXPECT_THROW(this->Source->SaveStrings(&lines), EDatabaseError);
+    EXPECT_TRUE(this->Table->InTransaction());
+    lines.SetCommaText("d=4");
+    this->Source->SaveStrings(&lines);
+    this->Table->Commit();
+    EXPECT_EQ(this->Stored(), (std::vector<String>{"fmMain|English|a|1", "fmMain|English|d|4"}));
+    EXPECT_EQ(this->Section("fmMain"), "a=1|d=4");
+}
+
+// A NULL language reads as empty text: such rows are the language whose key is empty, in the
+// section scan and in the deletions alike.
+TYPED_TEST(DBSource, NullLanguageBelongsToTheEmptyKey) {
+    this->Source->Languages()->Add("Nameless=");
+    this->Source->SetActiveLanguage(2);
+    this->AddRow("fmMain", std::nullopt, "a", "1");
+    this->AddRow("fmMain", "", "b", "2");
+    this->AddRow("fmMain", "English", "c", "3");
+    this->AddRow("fmOther", std::nullopt, "d", "4");
+    EXPECT_EQ(this->Section("fmMain"), "a=1|b=2");
+    this->Source->Clear();
+    EXPECT_EQ(this->Stored(), (std::vector<String>{"fmMain|English|c|3", "fmOther|~|d|4"}));
+    this->Source->ClearAll();
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|English|c|3"});
+}
+
+// An edit the application left pending is posted before the section is read.
+TYPED_TEST(DBSource, PendingEditIsPostedBeforeTheSectionIsRead) {
+    this->Source->SetActiveLanguage(0);
+    this->AddRow("fmMain", "English", "a", "stored");
+    this->Table->First();
+    this->Table->Edit();
+    this->Table->FieldByName("Value")->SetAsString("edited");
+    EXPECT_EQ(this->Section("fmMain"), "a=edited");
+    EXPECT_EQ(this->Table->State(), dsBrowse);
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|English|a|edited"});
+}
+
+// PostgreSQL text cannot hold a NUL character: a value or name holding one is refused there, never
+// stored cut short; SQLite keeps it.
+TYPED_TEST(DBSource, NulCharacterIsKeptOrRefused) {
+    const String value("before\0after", 12);
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    if constexpr (std::is_same_v<TypeParam, TPgEngine>) {
+        const String refused = "PostgreSQL text cannot hold the NUL character: 'before\\0...' is refused";
+        EXPECT_EQ(MessageOf([&] { this->Source->SaveString("a", value); }), refused);
+        EXPECT_EQ(MessageOf([&] { this->Source->SaveString(value, "x"); }), refused);
+        EXPECT_EQ(this->Source->LoadString(value, "d"), "d");
+        EXPECT_TRUE(this->Stored().empty());
+    } else {
+        this->Source->SaveString("a", value);
+        this->Source->SaveString(value, "x");
+        EXPECT_EQ(this->Source->LoadString("a", "d"), value);
+        EXPECT_EQ(this->Source->LoadString(value, "d"), "x");
+    }
+}
+
+// Look-ups name their key fields in one list separated by ';': a column name holding it is refused
+// by the check, named as configured.
+TYPED_TEST(DBSource, ColumnNameWithSemicolonIsRefusedByTheCheck) {
+    TDataSet* table = this->Engine.Table(this->Owner.get(), UniqueName("semicolon"), true,
+                                         "Section", "Language", "Na;me", "Value");
+    this->Source->SetDataSet(table);
+    this->Source->DataFields()->SetNameField("Na;me");
+    this->Source->SetActiveLanguage(0);
+    EXPECT_EQ(MessageOf([&] { this->Source->LoadString("a", "d"); }),
+              "NameField 'Na;me' cannot name a column: ';' separates the names of the key fields");
+}
+
+// The check reads the columns of a dataset never opened from its storage: a fully configured
+// source works at the original language, and a wrong name is still reported.
+TYPED_TEST(DBSource, NeverOpenedDataSetIsChecked) {
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "d");
+    EXPECT_FALSE(this->Table->Active());
+    this->Source->SetDataSet(this->Engine.Client(this->Owner.get(), this->Table));
+    this->Source->DataFields()->SetValueField("NoSuchColumn");
+    EXPECT_EQ(MessageOf([&] { this->Source->LoadString("a", "d"); }),
+              "Value for ValueField must be specified!");
 }
 
 // A form read from a form file, its table and source included, saved into the table and switched
