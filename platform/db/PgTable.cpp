@@ -147,10 +147,11 @@ String TPgTable::Column(int field) const {
 
 String TPgTable::Compared(int field) const {
     const TColumn& column = FColumns[static_cast<size_t>(field)];
-    // A text column is compared as it is, so that its indexes serve (a padded column compares
-    // without its trailing blanks, as it is read); other types through their text.
+    // A text column is compared as it is, so that its indexes serve; a padded column as it is
+    // read, without its trailing blanks (as char(n) it would ignore those of the value too), and
+    // other types through their text.
     String result = QuoteIdentifier(FieldDefs().Items(field).Name());
-    if (!column.Text) {
+    if (!column.Text || column.Padded) {
         result += "::text";
     }
     // A collation that holds different texts equal (letter case ignored) compares by bytes.

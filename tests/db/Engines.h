@@ -35,9 +35,27 @@ inline String UniqueName(const char* prefix) {
     return Format("%s_%d_%d", prefix, static_cast<int>(getpid()), ++counter);
 }
 
+// An engine table that offers none of the optional services: a source then finds its rows by
+// the cursor scans alone, as on any dataset, and must give the same results.
+template <class Table>
+class TScanOnly : public Table {
+public:
+    explicit TScanOnly(TComponent* owner) : Table(owner) {}
+    bool Locate(std::string_view keyFields, const TVariantArray& keyValues,
+                TLocateOptions options) override {
+        return TDataSet::Locate(keyFields, keyValues, options);
+    }
+    bool SelectRows(const TRowFilter&, const std::vector<String>&,
+                    const std::function<void(const TRowValues&)>&) override {
+        return false;
+    }
+    bool DeleteRows(const TRowFilter&) override { return false; }
+};
+
 class TSQLiteEngine {
 public:
     static constexpr const char* Name = "SQLite";
+    using TTable = TSQLiteTable;
 
     TSQLiteEngine() {
         String pattern = (std::filesystem::temp_directory_path() / "xo-db-XXXXXX").string();
@@ -61,8 +79,9 @@ public:
         return t;
     }
     // Another client of the same table.
-    TSQLiteTable* Client(TComponent* owner, TDataSet* of) {
-        auto* t = Create<TSQLiteTable>(owner);
+    template <class T = TSQLiteTable>
+    T* Client(TComponent* owner, TDataSet* of) {
+        auto* t = Create<T>(owner);
         t->SetDatabaseName(static_cast<TSQLiteTable*>(of)->DatabaseName());
         t->SetTableName(static_cast<TSQLiteTable*>(of)->TableName());
         return t;
@@ -113,6 +132,7 @@ private:
 class TPgEngine {
 public:
     static constexpr const char* Name = "PostgreSQL";
+    using TTable = TPgTable;
 
     TPgEngine() {
         std::ifstream state(XO_PG_STATE);
@@ -137,8 +157,9 @@ public:
         }
         return t;
     }
-    TPgTable* Client(TComponent* owner, TDataSet* of) {
-        auto* t = Create<TPgTable>(owner);
+    template <class T = TPgTable>
+    T* Client(TComponent* owner, TDataSet* of) {
+        auto* t = Create<T>(owner);
         t->SetConnectionString(static_cast<TPgTable*>(of)->ConnectionString());
         t->SetTableName(static_cast<TPgTable*>(of)->TableName());
         return t;
@@ -189,6 +210,19 @@ public:
 private:
     String FConnection;
     String FCollation;
+};
+
+// The engine E with tables that offer none of the optional services.
+template <class E>
+class TScanEngine : public E {
+public:
+    TScanOnly<typename E::TTable>* Table(TComponent* owner, const String& table, bool create = true,
+                                         const char* section = "Section",
+                                         const char* language = "Language",
+                                         const char* name = "Name", const char* value = "Value") {
+        TOwned<TDataSet> maker(E::Table(nullptr, table, create, section, language, name, value));
+        return E::template Client<TScanOnly<typename E::TTable>>(owner, maker.get());
+    }
 };
 
 // The rows of a table in table order, each as "section|language|name|value" with NULL as "~",

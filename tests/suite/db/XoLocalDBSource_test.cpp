@@ -14,38 +14,6 @@ using namespace xo::test;
 
 namespace {
 
-// An SQLite table that offers none of the optional services: the source then finds its rows by
-// the cursor scans alone, and must give the same results.
-class TScanOnlyTable : public TSQLiteTable {
-    XO_CLASS(TScanOnlyTable, TSQLiteTable)
-    explicit TScanOnlyTable(TComponent* owner) : TSQLiteTable(owner) {}
-    bool Locate(std::string_view keyFields, const TVariantArray& keyValues,
-                TLocateOptions options) override {
-        return TDataSet::Locate(keyFields, keyValues, options);
-    }
-    bool SelectRows(const TRowFilter&, const std::vector<String>&,
-                    const std::function<void(const TRowValues&)>&) override {
-        return false;
-    }
-    bool DeleteRows(const TRowFilter&) override { return false; }
-};
-
-XO_PUBLISH(TScanOnlyTable) {}
-
-class TScanEngine : public TSQLiteEngine {
-public:
-    TSQLiteTable* Table(TComponent* owner, const String& table, bool create = true,
-                        const char* section = "Section", const char* language = "Language",
-                        const char* name = "Name", const char* value = "Value") {
-        TOwned<TSQLiteTable> maker(
-            TSQLiteEngine::Table(nullptr, table, create, section, language, name, value));
-        auto* t = Create<TScanOnlyTable>(owner);
-        t->SetDatabaseName(maker->DatabaseName());
-        t->SetTableName(maker->TableName());
-        return t;
-    }
-};
-
 String Joined(const TStrings& lines) {
     String result;
     for (int i = 0; i < lines.Count(); ++i) {
@@ -97,12 +65,12 @@ protected:
     TXoDBLanguageSource* Source = nullptr;
 };
 
-using Engines = ::testing::Types<TSQLiteEngine, TPgEngine, TScanEngine>;
+using Engines = ::testing::Types<TSQLiteEngine, TPgEngine, TScanEngine<TSQLiteEngine>>;
 class EngineNames {
 public:
     template <class E>
     static std::string GetName(int) {
-        if constexpr (std::is_same_v<E, TScanEngine>) {
+        if constexpr (std::is_same_v<E, TScanEngine<TSQLiteEngine>>) {
             return "SQLiteScan";
         } else {
             return E::Name;
@@ -472,6 +440,131 @@ TYPED_TEST(DBSource, FormFromFormFileSavesAndSwitches) {
     EXPECT_EQ(label->Caption(), "Name");
     EXPECT_EQ(static_cast<TForm*>(form.get())->Caption(), "Demo");
     EXPECT_EQ(Rows(this->Engine, this->Table).size(), 6u); // 3 texts in each language
+}
+
+} // namespace
+
+namespace {
+
+// The SQL path (an engine table with its optional services) and the row-by-row path (the same
+// engine's table without them) run the same operations on equal tables: after every operation
+// both tables hold the same rows and every read answers the same.
+template <class E>
+class SourcePaths : public ::testing::Test {
+protected:
+    struct TSide {
+        TDataSet* Table = nullptr;
+        TXoDBLanguageSource* Source = nullptr;
+    };
+
+    // Both sides on tables made by hand with key columns of type `keyType` (empty: as
+    // CreateTable makes them), filled with the same rows.
+    void Prepare(const String& keyType) {
+        Fast = Side(Engine.Table(Owner.get(), UniqueName("fast")), keyType);
+        Slow = Side(Scan.Table(Owner.get(), UniqueName("slow")), keyType);
+    }
+    TSide Side(TDataSet* table, const String& keyType) {
+        if (!keyType.empty()) {
+            Engine.CreateByHand(table, keyType);
+        }
+        TSide side{table, Create<TXoDBLanguageSource>(Owner.get())};
+        TXoDBLanguageSource* s = side.Source;
+        s->SetDataSet(table);
+        s->DataFields()->SetSectionField("Section");
+        s->DataFields()->SetLanguageField("Language");
+        s->DataFields()->SetNameField("Name");
+        s->DataFields()->SetValueField("Value");
+        s->Languages()->SetCommaText("English=English,German=DE,Nameless=,Lower=english");
+        table->Open();
+        using Row = std::array<std::optional<String>, 4>;
+        const Row rows[] = {
+            {"fmMain", "English", "a", "1"},    {"FMMAIN", "English", "b", "2"},
+            {"fmMain", "english", "c", "3"},    {"fmMain", "English", "A", "4"},
+            {"", "English", "ok", "5"},         {std::nullopt, "English", "cancel", "6"},
+            {"fmMain", std::nullopt, "d", "7"}, {"fmMain", "", "e", "8"},
+            {"fmOther", "English", "a", "9"},   {"fmMain", "DE", "a", "10"},
+            {"fmMain", "English", "", "11"},    {"fmMain", "English", "f", std::nullopt},
+            {"fmMain ", "English", "g", "12"},  {"fmMain", "English", "b", ""},
+        };
+        for (const Row& row : rows) {
+            table->Append();
+            const char* fields[] = {"Section", "Language", "Name", "Value"};
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (row[i]) {
+                    table->FieldByName(fields[i])->SetAsString(*row[i]);
+                }
+            }
+            table->Post();
+        }
+        table->Close();
+        return side;
+    }
+
+    // Runs `operation` on both sides, then compares the stored rows and what every language and
+    // section reads.
+    void Both(const String& what, const std::function<void(TXoDBLanguageSource*)>& operation) {
+        for (TSide* side : {&Fast, &Slow}) {
+            operation(side->Source);
+        }
+        EXPECT_EQ(Rows(Engine, Fast.Table), Rows(Engine, Slow.Table)) << what;
+        for (int language = 0; language < 4; ++language) {
+            for (const char* section : {"fmMain", "FMMAIN", "fmOther", "fmMain ", ""}) {
+                EXPECT_EQ(Reads(Fast.Source, language, section), Reads(Slow.Source, language, section))
+                    << what << ", language " << language << ", section '" << section << "'";
+            }
+        }
+    }
+    static String Reads(TXoDBLanguageSource* source, int language, const String& section) {
+        source->SetActiveLanguage(language);
+        source->SetFormSection(section);
+        TStringList lines;
+        source->LoadStrings(&lines);
+        String result = Joined(lines) + " /";
+        for (const char* name : {"a", "A", "b", "", "ok", "d", "f", "g"}) {
+            result += " " + source->LoadString(name, "-");
+        }
+        return result;
+    }
+
+    E Engine;
+    TScanEngine<E> Scan;
+    TOwned<TComponent> Owner = MakeOwned<TComponent>(nullptr);
+    TSide Fast;
+    TSide Slow;
+};
+
+using PathEngines = ::testing::Types<TSQLiteEngine, TPgEngine>;
+TYPED_TEST_SUITE(SourcePaths, PathEngines, EngineNames);
+
+TYPED_TEST(SourcePaths, AgreeAfterEveryOperation) {
+    for (const String keyType : {String(), this->Engine.CaseInsensitiveText(), this->Engine.PaddedText()}) {
+        SCOPED_TRACE("key columns: " + (keyType.empty() ? String("as made") : keyType));
+        this->Prepare(keyType);
+        auto in = [](int language, const String& section, std::function<void(TXoDBLanguageSource*)> then) {
+            return [=](TXoDBLanguageSource* s) {
+                s->SetActiveLanguage(language);
+                s->SetFormSection(section);
+                then(s);
+            };
+        };
+        this->Both("as filled", [](TXoDBLanguageSource*) {});
+        this->Both("save over a row in other letter case and a new one",
+                   in(0, "fmMain", [](auto* s) {
+                       s->SaveString("B", "x");
+                       s->SaveString("h", "y");
+                   }));
+        this->Both("save under the empty key", in(2, "fmMain", [](auto* s) { s->SaveString("d", "z"); }));
+        this->Both("save a list", in(1, "FMMAIN", [](auto* s) {
+                       TStringList lines;
+                       lines.SetCommaText("a=1,b=,c=3");
+                       s->SaveStrings(&lines);
+                   }));
+        this->Both("clear a section", in(0, "fmMain", [](auto* s) { s->Clear(); }));
+        this->Both("clear the empty key's section", in(2, "fmMain", [](auto* s) { s->Clear(); }));
+        this->Both("clear a language in other letter case", in(3, "fmOther", [](auto* s) { s->ClearAll(); }));
+        this->Both("clear the empty key", in(2, "fmOther", [](auto* s) { s->ClearAll(); }));
+        this->Both("clear all of a language", in(0, "x", [](auto* s) { s->ClearAll(); }));
+    }
 }
 
 } // namespace
