@@ -257,7 +257,9 @@ String LocateKey(const TFieldValue& value, TLocateOptions options);
 // values kept in memory: built by one pass over those columns at the first such Locate after
 // opening, kept up to date with the changes made through this table. Rows another client
 // appends while the table is open are found by Locate after the next open; rows it changes or
-// deletes are checked for when a row is found (the cursor scan then answers).
+// deletes are checked for when a row is found (the cursor scan then answers). A storage that can
+// tell that nobody else changed the table keeps the index from one open to the next, so that
+// reopening does not cost a pass over the whole table.
 class TCustomTable : public TDataSet {
     XO_CLASS(TCustomTable, TDataSet)
 
@@ -297,8 +299,10 @@ protected:
     void InternalUpdate(const TRowValues& values, const std::vector<bool>& changed) override;
     void InternalInsert(const TRowValues& values, const std::vector<bool>& assigned) override;
     bool InternalDelete() override;
-    // Descendants call this from their InternalClose.
-    void ResetCursor();
+    // Descendants call this from their InternalClose. The Locate indexes are kept only when the
+    // descendant can tell, at the next InternalOpen, that no other client changed the table
+    // meanwhile (it then keeps them, or forgets them).
+    void ResetCursor(bool keepLocateIndexes = false);
 
 private:
     struct TLocateIndex {
@@ -308,6 +312,7 @@ private:
     String IndexKey(const TLocateIndex& index, const TRowValues& values) const;
     void IndexAdd(std::int64_t key, const TRowValues& values);
     void IndexRemove(std::int64_t key, const TRowValues& values);
+    bool ChangesIndexedField(const std::vector<bool>& changed) const;
     bool FetchBatch(std::optional<std::int64_t> after);
 
     static constexpr int kBatch = 256;

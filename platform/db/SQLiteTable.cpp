@@ -1,6 +1,7 @@
 #include "platform/db/SQLiteTable.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "platform/db/SQLText.h"
 
@@ -9,6 +10,28 @@ namespace xo {
 namespace {
 
 String Placeholder(size_t) { return "?"; }
+
+// PRAGMA data_version of a connection: it changes when another connection commits a change.
+std::int64_t DataVersion(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        version = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+// The file as the system knows it: another file put in its place is another file.
+String FileIdentity(const String& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) {
+        return String();
+    }
+    return IntToStr(static_cast<std::int64_t>(info.st_dev)) + ":" +
+           IntToStr(static_cast<std::int64_t>(info.st_ino));
+}
 
 } // namespace
 
@@ -79,6 +102,13 @@ XO_PUBLISH(TSQLiteTable) {
 
 TSQLiteTable::~TSQLiteTable() {
     InternalClose();
+    CloseWatch();
+}
+
+void TSQLiteTable::CloseWatch() {
+    sqlite3_close(FWatch);
+    FWatch = nullptr;
+    FWatched.clear();
 }
 
 void TSQLiteTable::CheckClosed() const {
@@ -190,14 +220,23 @@ void TSQLiteTable::InternalOpen() {
         }
         // A table WITHOUT ROWID has no order of appending to read.
         Prepare("SELECT rowid FROM " + QuoteIdentifier(table) + " LIMIT 0");
+        FOpenVersion = DataVersion(FDb);
     } catch (...) {
+        FOpenVersion = -1;
         InternalClose();
+        ForgetLocateIndexes();
         throw;
+    }
+    // The index of the last open serves while nobody changed the file since it was closed.
+    const bool unchanged = FWatch != nullptr && FWatched == WatchedName() &&
+                           DataVersion(FWatch) == FClosedVersion;
+    if (!unchanged) {
+        ForgetLocateIndexes();
     }
 }
 
 void TSQLiteTable::InternalClose() {
-    ResetCursor();
+    ResetCursor(FDb != nullptr && WatchFromClose());
     for (auto& [sql, stmt] : FStatements) {
         sqlite3_finalize(stmt);
     }
@@ -402,6 +441,31 @@ void TSQLiteTable::RollbackToSavepoint() {
     Execute("ROLLBACK TO SAVEPOINT xo_savepoint");
     Execute("RELEASE SAVEPOINT xo_savepoint");
     AfterRollback();
+}
+
+String TSQLiteTable::WatchedName() const {
+    const String file = FileName();
+    return file + "\n" + SQLTableName() + "\n" + FileIdentity(file);
+}
+
+bool TSQLiteTable::WatchFromClose() {
+    // Changes another connection committed while the table was open may have passed the index.
+    if (FOpenVersion < 0 || DataVersion(FDb) != FOpenVersion) {
+        return false;
+    }
+    const String watched = WatchedName();
+    if (FWatch == nullptr || FWatched != watched) {
+        CloseWatch();
+        if (sqlite3_open_v2(FileName().c_str(), &FWatch, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            CloseWatch();
+            return false;
+        }
+        sqlite3_busy_timeout(FWatch, FBusyTimeout);
+        FWatched = watched;
+    }
+    FClosedVersion = DataVersion(FWatch);
+    return FClosedVersion >= 0;
 }
 
 void TSQLiteTable::CreateTable(const String& sectionField, const String& languageField,

@@ -79,6 +79,13 @@ private:
     String Compared(int field) const;
     void AfterRollback();
     void CheckClosed() const;
+    // Watches the file from closing to the next open (a connection of its own, whose data
+    // version changes with every change another connection commits); answers whether the
+    // Locate indexes can be kept.
+    bool WatchFromClose();
+    void CloseWatch();
+    // The file, the table and the file's identity, as watched.
+    String WatchedName() const;
 
     String FDatabaseName;
     String FTableName;
@@ -86,6 +93,10 @@ private:
     int FBusyTimeout = 5000;
     sqlite3* FDb = nullptr;
     std::unordered_map<String, sqlite3_stmt*> FStatements;
+    std::int64_t FOpenVersion = -1;   // data version of FDb at opening
+    sqlite3* FWatch = nullptr;
+    String FWatched;                  // WatchedName of what FWatch watches
+    std::int64_t FClosedVersion = -1; // data version of FWatch at closing
 };
 
 } // namespace xo

@@ -175,20 +175,38 @@ TYPED_TEST(DBTable, HostileNamesNeverRunAsSQL) {
     EXPECT_FALSE(missing->Active());
 }
 
-// Two clients of one table see each other's saved rows at their next open.
+// Two clients of one table see each other's saved rows at their next open, by the cursor and by
+// Locate, whether the other saved while this one was open or closed.
 TYPED_TEST(DBTable, ClientsSeeEachOthersRowsAtTheirNextOpen) {
     TDataSet* one = this->Filled();
     TDataSet* two = this->Engine.Client(this->Owner.get(), one);
     two->Open();
     EXPECT_EQ(this->Names(two), "abc");
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"A"}), loCaseInsensitive));
     this->Add(two, "d", "4");
     one->Close();
     one->Open();
     EXPECT_EQ(this->Names(one), "abcd");
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"D"}), loCaseInsensitive));
     this->Add(one, "e", "5");
     two->Close();
     two->Open();
     EXPECT_EQ(this->Names(two), "abcde");
+
+    one->Close(); // changed while closed: appended and renamed
+    this->Add(two, "f", "6");
+    ASSERT_TRUE(two->Locate("Name", VarArrayOf({"b"}), loCaseInsensitive));
+    two->Edit();
+    two->FieldByName("Name")->SetAsString("renamed");
+    two->Post();
+    one->Open();
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"F"}), loCaseInsensitive));
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"RENAMED"}), loCaseInsensitive));
+    EXPECT_FALSE(one->Locate("Name", VarArrayOf({"B"}), loCaseInsensitive));
+    one->Close(); // unchanged while closed: its own rows are found as before
+    one->Open();
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"e"}), loCaseInsensitive));
+    EXPECT_FALSE(one->Locate("Name", VarArrayOf({"B"}), loCaseInsensitive));
 }
 
 TYPED_TEST(DBTable, TablesStreamThroughFormFiles) {
