@@ -209,6 +209,10 @@ void TSQLiteTable::InternalOpen() {
             columns.Bind(1, TFieldValue(table));
             while (columns.Step()) {
                 const String type = UpperCase(columns.Text(1).value_or(String()));
+                // Text stays text as given in a column of text affinity or of none.
+                FStoresTextAsGiven.push_back(type.empty() || type.find("CHAR") != String::npos ||
+                                             type.find("CLOB") != String::npos ||
+                                             type.find("TEXT") != String::npos);
                 defs.Add(columns.Text(0).value_or(String()),
                          type.find("INT") != String::npos ? ftInteger
                          : type.find("BLOB") != String::npos ? ftBlob
@@ -237,6 +241,7 @@ void TSQLiteTable::InternalOpen() {
 
 void TSQLiteTable::InternalClose() {
     ResetCursor(FDb != nullptr && WatchFromClose());
+    FStoresTextAsGiven.clear();
     for (auto& [sql, stmt] : FStatements) {
         sqlite3_finalize(stmt);
     }
@@ -301,23 +306,30 @@ TCustomTable::TRow TSQLiteTable::InsertRow(const TRowValues& values, const std::
         }
     }
     const String table = QuoteIdentifier(SQLTableName());
-    TStatement stmt = Prepare(
-        "INSERT INTO " + table +
-        (columns.empty() ? String(" DEFAULT VALUES") : " (" + columns + ") VALUES (" + marks + ")") +
-        " RETURNING " + AllColumns());
-    int n = 1;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (which[i]) {
-            stmt.Bind(n++, values[i]);
+    {
+        TStatement stmt = Prepare("INSERT INTO " + table +
+                                  (columns.empty() ? String(" DEFAULT VALUES")
+                                                   : " (" + columns + ") VALUES (" + marks + ")"));
+        int n = 1;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (which[i]) {
+                stmt.Bind(n++, values[i]);
+            }
+        }
+        stmt.Step();
+    }
+    const std::int64_t key = sqlite3_last_insert_rowid(FDb);
+    bool asGiven = true;
+    for (size_t i = 0; i < which.size() && asGiven; ++i) {
+        asGiven = which[i] && FStoresTextAsGiven[i];
+    }
+    if (!asGiven) {
+        // The defaults of the other fields, and the values as the column's type converted them.
+        if (std::optional<TRow> row = FetchRow(key)) {
+            return std::move(*row);
         }
     }
-    if (!stmt.Step()) {
-        Fail();
-    }
-    TRow row = stmt.Row(FieldDefs().Count());
-    while (stmt.Step()) {
-    }
-    return row;
+    return TRow{key, values};
 }
 
 void TSQLiteTable::UpdateRow(std::int64_t key, const TRowValues& values,

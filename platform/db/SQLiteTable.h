@@ -93,6 +93,7 @@ private:
     int FBusyTimeout = 5000;
     sqlite3* FDb = nullptr;
     std::unordered_map<String, sqlite3_stmt*> FStatements;
+    std::vector<bool> FStoresTextAsGiven; // by field index, while open
     std::int64_t FOpenVersion = -1;   // data version of FDb at opening
     sqlite3* FWatch = nullptr;
     String FWatched;                  // WatchedName of what FWatch watches

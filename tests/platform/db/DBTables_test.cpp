@@ -351,6 +351,29 @@ TEST(PgTable, CommitOfAFailedTransactionRaises) {
     EXPECT_TRUE(Rows(engine, t.get()).empty());
 }
 
+// An appended row reads as the table stored it: the defaults of fields not given, and values as
+// the column's type converted them.
+TEST(SQLiteTable, AppendedRowReadsAsStored) {
+    TSQLiteEngine engine;
+    TOwned<TSQLiteTable> t(engine.Table(nullptr, "typed", false));
+    engine.Exec(t.get(), "CREATE TABLE typed (Name TEXT, Count INTEGER, Note TEXT DEFAULT 'none')");
+    t->Open();
+    EXPECT_FALSE(t->Locate("Name;Count", VarArrayOf({"A", "7"}), loCaseInsensitive)); // indexed now
+    t->Append();
+    t->FieldByName("Name")->SetAsString("a");
+    t->FieldByName("Count")->SetAsString("007");
+    t->Post();
+    EXPECT_EQ(t->FieldByName("Count")->AsString(), "7");
+    EXPECT_EQ(t->FieldByName("Note")->AsString(), "none");
+    t->Append();
+    t->FieldByName("Name")->SetAsString("b");
+    t->FieldByName("Count")->SetAsString("2");
+    t->FieldByName("Note")->SetAsString(" as given ");
+    t->Post();
+    EXPECT_EQ(t->FieldByName("Note")->AsString(), " as given ");
+    EXPECT_TRUE(t->Locate("Name;Count", VarArrayOf({"A", "7"}), loCaseInsensitive));
+}
+
 TEST(SQLiteTable, NamesItsFileAndTable) {
     TOwned<TSQLiteTable> t = MakeOwned<TSQLiteTable>(nullptr);
     t->SetDatabaseName("LangDatabase\\");
