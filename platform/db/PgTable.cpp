@@ -201,14 +201,46 @@ void TPgTable::InternalOpen() {
             throw EDatabaseError("Table '%s' has no order column '%s'", FTableName, FKeyField);
         }
         FKeyColumn = key->Name();
+        FOpenMark = WriteMark();
     } catch (...) {
+        FOpenMark.reset();
         InternalClose();
+        ForgetLocateIndexes();
         throw;
+    }
+    // The index of the last open serves while nothing was written since it was closed.
+    if (!FClosedMark || FClosedMark != FOpenMark || FMarkedTable != FConnectionString + "\n" + table) {
+        ForgetLocateIndexes();
     }
 }
 
+std::optional<String> TPgTable::WriteMark() {
+    // Every committed change of a logged table moves the log's insert position; an unlogged or
+    // temporary table, or a standby, cannot tell.
+    try {
+        TResult result = Run("SELECT pg_current_wal_insert_lsn()::text, relpersistence = 'p' "
+                             "FROM pg_class WHERE oid = to_regclass($1)",
+                             {PgIdentifier(FTableName)});
+        if (result.Rows() == 1 && result.Text(0, 1) == "t") {
+            return result.Text(0, 0);
+        }
+    } catch (const EDatabaseError&) {
+    }
+    return std::nullopt;
+}
+
 void TPgTable::InternalClose() {
-    ResetCursor();
+    // The Locate indexes are kept when nothing at all was written while the table was open.
+    FClosedMark.reset();
+    if (FConn != nullptr && FOpenMark && PQtransactionStatus(FConn) == PQTRANS_IDLE) {
+        std::optional<String> mark = WriteMark();
+        if (mark == FOpenMark) {
+            FClosedMark = mark;
+            FMarkedTable = FConnectionString + "\n" + QuoteIdentifier(FTableName);
+        }
+    }
+    FOpenMark.reset();
+    ResetCursor(FClosedMark.has_value());
     FColumns.clear();
     FPrepared.clear();
     if (FConn != nullptr) {

@@ -14,6 +14,7 @@
 // compares it.
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 
 #include "platform/DB.h"
@@ -77,6 +78,9 @@ private:
     String Compared(int field) const;
     void AfterRollback();
     void CheckClosed() const;
+    // The position up to which the server has logged writes, when it can tell that this table
+    // was changed by nobody while the position stays.
+    std::optional<String> WriteMark();
 
     struct TColumn {
         bool Padded; // char(n)
@@ -89,6 +93,9 @@ private:
     String FKeyField = "id";
     String FKeyColumn; // KeyField as the table spells it
     std::vector<TColumn> FColumns; // by field index, while open
+    std::optional<String> FOpenMark;   // WriteMark at opening
+    std::optional<String> FClosedMark; // WriteMark at closing, when the indexes were kept
+    String FMarkedTable;               // connection and table of FClosedMark
     pg_conn* FConn = nullptr;
     std::unordered_map<String, String> FPrepared; // statement text -> prepared name
 };

@@ -193,6 +193,9 @@ TYPED_TEST(DBTable, ClientsSeeEachOthersRowsAtTheirNextOpen) {
     two->Open();
     EXPECT_EQ(this->Names(two), "abcde");
 
+    one->Close();
+    one->Open();
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"E"}), loCaseInsensitive)); // nothing written
     one->Close(); // changed while closed: appended and renamed
     this->Add(two, "f", "6");
     ASSERT_TRUE(two->Locate("Name", VarArrayOf({"b"}), loCaseInsensitive));
