@@ -222,8 +222,10 @@ void TSQLiteTable::InternalOpen() {
         if (defs.Count() == 0) {
             throw EDatabaseError("Table '%s' not found in %s", table, file);
         }
+        FQuotedTable = QuoteIdentifier(table);
+        FAllColumns = AllColumns();
         // A table WITHOUT ROWID has no order of appending to read.
-        Prepare("SELECT rowid FROM " + QuoteIdentifier(table) + " LIMIT 0");
+        Prepare("SELECT rowid FROM " + FQuotedTable + " LIMIT 0");
         FOpenVersion = DataVersion(FDb);
     } catch (...) {
         FOpenVersion = -1;
@@ -253,8 +255,8 @@ void TSQLiteTable::InternalClose() {
 }
 
 std::vector<TCustomTable::TRow> TSQLiteTable::FetchRows(std::optional<std::int64_t> after, int limit) {
-    const String table = QuoteIdentifier(SQLTableName());
-    TStatement stmt = Prepare("SELECT " + AllColumns() + " FROM " + table +
+    const String table = FQuotedTable;
+    TStatement stmt = Prepare("SELECT " + FAllColumns + " FROM " + table +
                               (after ? " WHERE rowid > ?" : "") + " ORDER BY rowid LIMIT ?");
     int n = 1;
     if (after) {
@@ -269,8 +271,8 @@ std::vector<TCustomTable::TRow> TSQLiteTable::FetchRows(std::optional<std::int64
 }
 
 std::optional<TCustomTable::TRow> TSQLiteTable::FetchRow(std::int64_t key) {
-    TStatement stmt = Prepare("SELECT " + AllColumns() + " FROM " +
-                              QuoteIdentifier(SQLTableName()) + " WHERE rowid = ?");
+    TStatement stmt = Prepare("SELECT " + FAllColumns + " FROM " +
+                              FQuotedTable + " WHERE rowid = ?");
     stmt.Bind(1, key);
     if (!stmt.Step()) {
         return std::nullopt;
@@ -284,7 +286,7 @@ void TSQLiteTable::ScanColumns(const std::vector<int>& fields,
     for (int field : fields) {
         columns += ", " + QuoteIdentifier(FieldDefs().Items(field).Name());
     }
-    TStatement stmt = Prepare("SELECT " + columns + " FROM " + QuoteIdentifier(SQLTableName()) +
+    TStatement stmt = Prepare("SELECT " + columns + " FROM " + FQuotedTable +
                               " ORDER BY rowid");
     TRowValues values(fields.size());
     while (stmt.Step()) {
@@ -305,7 +307,7 @@ TCustomTable::TRow TSQLiteTable::InsertRow(const TRowValues& values, const std::
             marks += marks.empty() ? "?" : ", ?";
         }
     }
-    const String table = QuoteIdentifier(SQLTableName());
+    const String table = FQuotedTable;
     {
         TStatement stmt = Prepare("INSERT INTO " + table +
                                   (columns.empty() ? String(" DEFAULT VALUES")
@@ -342,7 +344,7 @@ void TSQLiteTable::UpdateRow(std::int64_t key, const TRowValues& values,
         }
     }
     TStatement stmt =
-        Prepare("UPDATE " + QuoteIdentifier(SQLTableName()) + " SET " + sets + " WHERE rowid = ?");
+        Prepare("UPDATE " + FQuotedTable + " SET " + sets + " WHERE rowid = ?");
     int n = 1;
     for (size_t i = 0; i < values.size(); ++i) {
         if (which[i]) {
@@ -358,7 +360,7 @@ void TSQLiteTable::UpdateRow(std::int64_t key, const TRowValues& values,
 
 void TSQLiteTable::DeleteRow(std::int64_t key) {
     TStatement stmt =
-        Prepare("DELETE FROM " + QuoteIdentifier(SQLTableName()) + " WHERE rowid = ?");
+        Prepare("DELETE FROM " + FQuotedTable + " WHERE rowid = ?");
     stmt.Bind(1, key);
     stmt.Step();
 }
@@ -372,7 +374,7 @@ bool TSQLiteTable::SelectRows(const TRowFilter& filter, const std::vector<String
     }
     std::vector<String> params;
     const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, [this](int field) { return Compared(field); });
-    TStatement stmt = Prepare("SELECT " + columns + " FROM " + QuoteIdentifier(SQLTableName()) +
+    TStatement stmt = Prepare("SELECT " + columns + " FROM " + FQuotedTable +
                               where + " ORDER BY rowid");
     for (size_t i = 0; i < params.size(); ++i) {
         stmt.Bind(static_cast<int>(i) + 1, TFieldValue(params[i]));
@@ -392,7 +394,7 @@ bool TSQLiteTable::DeleteRows(const TRowFilter& filter) {
     std::vector<String> params;
     const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, [this](int field) { return Compared(field); });
     {
-        TStatement stmt = Prepare("DELETE FROM " + QuoteIdentifier(SQLTableName()) + where);
+        TStatement stmt = Prepare("DELETE FROM " + FQuotedTable + where);
         for (size_t i = 0; i < params.size(); ++i) {
             stmt.Bind(static_cast<int>(i) + 1, TFieldValue(params[i]));
         }

@@ -94,6 +94,8 @@ private:
     sqlite3* FDb = nullptr;
     std::unordered_map<String, sqlite3_stmt*> FStatements;
     std::vector<bool> FStoresTextAsGiven; // by field index, while open
+    String FQuotedTable;                  // the table's name in statements, while open
+    String FAllColumns;                   // rowid and every field, while open
     std::int64_t FOpenVersion = -1;   // data version of FDb at opening
     sqlite3* FWatch = nullptr;
     String FWatched;                  // WatchedName of what FWatch watches
