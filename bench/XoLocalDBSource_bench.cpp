@@ -278,7 +278,9 @@ public:
                         "FROM generate_series(0, %d) AS i ORDER BY i",
                         FName, kPerSection, otherRows - 1));
         }
-        Exec("ANALYZE " + FName);
+        // Settled as a table in use is: no vacuum of the fresh rows writes during the timing.
+        Exec("VACUUM (FREEZE, ANALYZE) " + FName);
+        Exec("CHECKPOINT");
     }
     ~TPgBench() override {
         ReleaseSource();
@@ -478,6 +480,14 @@ template <class E>
 void BM_Switch(benchmark::State& state) {
     TXoDBLanguageSource* source = SwitchTable<E>(static_cast<int>(state.range(0))).Source();
     TStringList lines;
+    // Settled: switches after which nothing was written (the index of the table's key values is
+    // built once after the last change; PostgreSQL may log a write at the first full read of
+    // fresh rows).
+    for (int i = 0; i < 2; ++i) {
+        source->SetActiveLanguage(1);
+        source->SetActiveLanguage(0);
+        source->LoadString("warm-up", String());
+    }
     for (auto _ : state) {
         source->SetActiveLanguage(1);
         source->SetActiveLanguage(0);
