@@ -153,7 +153,8 @@ class TDataSet : public TComponent {
 
     // Edit the current row (on an empty dataset: Append). Append: a new row, current, all fields
     // NULL, in the insert state. Post stores the row (in the insert state the new row stays
-    // current); on failure the state and the buffer stay as they were, so Cancel can follow.
+    // current; in the edit state only fields given a value other than the one they hold are
+    // written); on failure the state and the buffer stay as they were, so Cancel can follow.
     // Cancel drops the changes and returns to the browse state.
     void Edit();
     void Append();
