@@ -463,8 +463,9 @@ String TSQLiteTable::WatchedName() const {
 }
 
 bool TSQLiteTable::WatchFromClose() {
-    // Changes another connection committed while the table was open may have passed the index.
-    if (FOpenVersion < 0 || DataVersion(FDb) != FOpenVersion) {
+    // Changes another connection committed while the table was open may have passed the index;
+    // closing inside a transaction takes back changes the index learned of.
+    if (FOpenVersion < 0 || InTransaction() || DataVersion(FDb) != FOpenVersion) {
         return false;
     }
     const String watched = WatchedName();

@@ -212,6 +212,23 @@ TYPED_TEST(DBTable, ClientsSeeEachOthersRowsAtTheirNextOpen) {
     EXPECT_FALSE(one->Locate("Name", VarArrayOf({"B"}), loCaseInsensitive));
 }
 
+// Closing inside a transaction takes its changes back, from Locate too.
+TYPED_TEST(DBTable, ClosingInsideATransactionTakesItsChangesBack) {
+    TDataSet* t = this->Filled();
+    t->Close();
+    t->Open();
+    t->StartTransaction();
+    ASSERT_TRUE(t->Locate("Name", VarArrayOf({"A"}), loCaseInsensitive));
+    t->Edit();
+    t->FieldByName("Name")->SetAsString("renamed");
+    t->Post();
+    t->Close();
+    t->Open();
+    EXPECT_EQ(this->Names(t), "abc");
+    EXPECT_TRUE(t->Locate("Name", VarArrayOf({"A"}), loCaseInsensitive));
+    EXPECT_FALSE(t->Locate("Name", VarArrayOf({"renamed"}), loCaseInsensitive));
+}
+
 TYPED_TEST(DBTable, TablesStreamThroughFormFiles) {
     RegisterDBTableClasses();
     TDataSet* t = this->Engine.Table(this->Owner.get(), UniqueName("t"));
