@@ -145,6 +145,19 @@ void TDataSet::SetActive(bool value) {
     }
 }
 
+void TDataSet::UpdateFieldDefs() {
+    if (Active() || FFieldDefs.Count() > 0) {
+        return;
+    }
+    try {
+        InternalOpen();
+    } catch (...) {
+        FFieldDefs.Clear();
+        throw;
+    }
+    InternalClose();
+}
+
 void TDataSet::CreateFields() {
     FFields.clear();
     for (int i = 0; i < FFieldDefs.Count(); ++i) {
@@ -276,6 +289,11 @@ void TDataSet::Append() {
 void TDataSet::Post() {
     CheckActive();
     if (FState == dsEdit) {
+        // A field given the value it holds is not written.
+        const TRowValues& stored = CurrentValues();
+        for (size_t i = 0; i < FModified.size(); ++i) {
+            FModified[i] = FModified[i] && FBuffer[i] != stored[i];
+        }
         if (std::find(FModified.begin(), FModified.end(), true) != FModified.end()) {
             InternalUpdate(FBuffer, FModified);
         }
@@ -322,10 +340,12 @@ String LocateKey(const TFieldValue& value, TLocateOptions options) {
 
 XO_PUBLISH(TCustomTable) {}
 
-void TCustomTable::ResetCursor() {
+void TCustomTable::ResetCursor(bool keepLocateIndexes) {
     FBatch.clear();
     FPos = 0;
-    FIndexes.clear();
+    if (!keepLocateIndexes) {
+        FIndexes.clear();
+    }
 }
 
 bool TCustomTable::FetchBatch(std::optional<std::int64_t> after) {
@@ -352,13 +372,29 @@ bool TCustomTable::InternalNext() {
 void TCustomTable::InternalUpdate(const TRowValues& values, const std::vector<bool>& changed) {
     TRow& row = FBatch[FPos];
     UpdateRow(row.Key, values, changed);
-    IndexRemove(row.Key, row.Values);
+    const bool reindex = ChangesIndexedField(changed);
+    if (reindex) {
+        IndexRemove(row.Key, row.Values);
+    }
     for (size_t i = 0; i < values.size(); ++i) {
         if (changed[i]) {
             row.Values[i] = values[i];
         }
     }
-    IndexAdd(row.Key, row.Values);
+    if (reindex) {
+        IndexAdd(row.Key, row.Values);
+    }
+}
+
+bool TCustomTable::ChangesIndexedField(const std::vector<bool>& changed) const {
+    for (const auto& [name, index] : FIndexes) {
+        for (int field : index.Fields) {
+            if (changed[static_cast<size_t>(field)]) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void TCustomTable::InternalInsert(const TRowValues& values, const std::vector<bool>& assigned) {

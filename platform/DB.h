@@ -125,6 +125,9 @@ class TDataSet : public TComponent {
 
     // The field definitions: filled on opening, kept after closing (until the next open).
     const TFieldDefs& FieldDefs() const { return FFieldDefs; }
+    // Fills the field definitions of a closed dataset that has none yet, by opening its storage
+    // and closing it again (its errors propagate); the dataset stays closed.
+    void UpdateFieldDefs();
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     TField* Fields(int index) const;
     // The field of that name (letters compared without regard to case) or null.
@@ -150,7 +153,8 @@ class TDataSet : public TComponent {
 
     // Edit the current row (on an empty dataset: Append). Append: a new row, current, all fields
     // NULL, in the insert state. Post stores the row (in the insert state the new row stays
-    // current); on failure the state and the buffer stay as they were, so Cancel can follow.
+    // current; in the edit state only fields given a value other than the one they hold are
+    // written); on failure the state and the buffer stay as they were, so Cancel can follow.
     // Cancel drops the changes and returns to the browse state.
     void Edit();
     void Append();
@@ -159,22 +163,35 @@ class TDataSet : public TComponent {
     // Deletes the current row; the next row becomes current (Eof when it was the last).
     void Delete();
 
-    // A transaction around many changes, where the engine has them (the base: nothing).
+    // A transaction around many changes, where the engine has them (the base: nothing). Commit
+    // and Rollback end the transaction whatever happens: when the engine cannot commit, the
+    // changes are rolled back and the error raised.
     virtual void StartTransaction() {}
     virtual void Commit() {}
     virtual void Rollback() {}
+    // True while a transaction is under way on the dataset's connection, begun by
+    // StartTransaction or by a statement of the application.
+    virtual bool InTransaction() const { return false; }
+    // A nested transaction inside the one under way: StartSavepoint marks the point,
+    // ReleaseSavepoint keeps the changes since (they commit or roll back with the transaction),
+    // RollbackToSavepoint takes them back and leaves the transaction under way. Savepoints nest;
+    // each release or roll-back ends the latest.
+    virtual void StartSavepoint() {}
+    virtual void ReleaseSavepoint() {}
+    virtual void RollbackToSavepoint() {}
 
     // Optional services, answered by engines that can do better than a cursor scan; each answers
     // False when the dataset does not offer it (the caller then scans).
     //
     // Calls `row` with the values of `fields` for every row that passes the filter, in table order.
-    // Raises on a closed dataset.
+    // A pending edit is posted first. Raises on a closed dataset.
     virtual bool SelectRows(const TRowFilter& filter, const std::vector<String>& fields,
                             const std::function<void(const TRowValues&)>& row) {
         (void)filter, (void)fields, (void)row;
         return false;
     }
-    // Deletes every row that passes the filter. Raises on a closed dataset.
+    // Deletes every row that passes the filter. A pending edit is posted first. Raises on a closed
+    // dataset.
     virtual bool DeleteRows(const TRowFilter& filter) {
         (void)filter;
         return false;
@@ -241,7 +258,9 @@ String LocateKey(const TFieldValue& value, TLocateOptions options);
 // values kept in memory: built by one pass over those columns at the first such Locate after
 // opening, kept up to date with the changes made through this table. Rows another client
 // appends while the table is open are found by Locate after the next open; rows it changes or
-// deletes are checked for when a row is found (the cursor scan then answers).
+// deletes are checked for when a row is found (the cursor scan then answers). A storage that can
+// tell that nobody else changed the table keeps the index from one open to the next, so that
+// reopening does not cost a pass over the whole table.
 class TCustomTable : public TDataSet {
     XO_CLASS(TCustomTable, TDataSet)
 
@@ -281,8 +300,10 @@ protected:
     void InternalUpdate(const TRowValues& values, const std::vector<bool>& changed) override;
     void InternalInsert(const TRowValues& values, const std::vector<bool>& assigned) override;
     bool InternalDelete() override;
-    // Descendants call this from their InternalClose.
-    void ResetCursor();
+    // Descendants call this from their InternalClose. The Locate indexes are kept only when the
+    // descendant can tell, at the next InternalOpen, that no other client changed the table
+    // meanwhile (it then keeps them, or forgets them).
+    void ResetCursor(bool keepLocateIndexes = false);
 
 private:
     struct TLocateIndex {
@@ -292,6 +313,7 @@ private:
     String IndexKey(const TLocateIndex& index, const TRowValues& values) const;
     void IndexAdd(std::int64_t key, const TRowValues& values);
     void IndexRemove(std::int64_t key, const TRowValues& values);
+    bool ChangesIndexedField(const std::vector<bool>& changed) const;
     bool FetchBatch(std::optional<std::int64_t> after);
 
     static constexpr int kBatch = 256;

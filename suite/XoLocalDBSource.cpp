@@ -78,6 +78,14 @@ void TXoDBLanguageSource::Notification(TComponent* AComponent, TOperation Operat
     }
 }
 
+namespace {
+
+// Look-ups name their key fields in one list separated by ";".
+constexpr const char* sSeparatorInFieldName =
+    "%s '%s' cannot name a column: ';' separates the names of the key fields";
+
+} // namespace
+
 void TXoDBLanguageSource::CheckParams() {
     if (FDataSet == nullptr) {
         throw EXoLocalError(sMustBeSpecified, "DataSet");
@@ -89,8 +97,18 @@ void TXoDBLanguageSource::CheckParams() {
         {"ValueField", &FDataFields->ValueField()},
     };
     for (const auto& [name, value] : fields) {
-        if (Trim(*value).empty() || FDataSet->FieldDefs().Find(*value) == nullptr) {
+        if (Trim(*value).empty()) {
             throw EXoLocalError(sMustBeSpecified, name);
+        }
+        if (FDataSet->FieldDefs().Find(*value) == nullptr) {
+            // The columns of a dataset never opened are not known yet: ask its storage.
+            FDataSet->UpdateFieldDefs();
+            if (FDataSet->FieldDefs().Find(*value) == nullptr) {
+                throw EXoLocalError(sMustBeSpecified, name);
+            }
+        }
+        if (value->find(';') != String::npos) {
+            throw EXoLocalError(sSeparatorInFieldName, name, *value);
         }
     }
 }
@@ -118,6 +136,11 @@ String TXoDBLanguageSource::LanguageKey() const {
         return String();
     }
     return Languages()->Values(Languages()->Names(index));
+}
+
+TFieldFilter TXoDBLanguageSource::LanguageFilter(const String& Key) const {
+    // A NULL language reads as empty text, so it is the language of the empty key.
+    return {FDataFields->LanguageField(), {Key}, Key.empty()};
 }
 
 bool TXoDBLanguageSource::Locate(const String& StringName) {
@@ -188,7 +211,7 @@ void TXoDBLanguageSource::LoadStrings(TStrings* Strings) {
     }
     {
         const TRowFilter filter = {
-            {f.LanguageField(), {key}, false},
+            LanguageFilter(key),
             {f.SectionField(), {String(), section}, true},
         };
         if (FDataSet->SelectRows(filter, {f.NameField(), f.ValueField()},
@@ -220,7 +243,12 @@ template <class F>
 void TXoDBLanguageSource::InTransaction(F work) {
     TDataSet* dataSet = FDataSet;
     const bool outer = FTransactionDepth == 0 && dataSet != nullptr && dataSet->Active();
-    if (outer) {
+    // A transaction of the application is joined, never ended: a savepoint in it makes the save
+    // all or nothing while the application keeps its own commit or rollback.
+    const bool joined = outer && dataSet->InTransaction();
+    if (joined) {
+        dataSet->StartSavepoint();
+    } else if (outer) {
         dataSet->StartTransaction();
     }
     ++FTransactionDepth;
@@ -231,7 +259,11 @@ void TXoDBLanguageSource::InTransaction(F work) {
         // The dataset may have gone with the error (a handler freed it).
         if (outer && FDataSet == dataSet) {
             try {
-                dataSet->Rollback();
+                if (joined) {
+                    dataSet->RollbackToSavepoint();
+                } else {
+                    dataSet->Rollback();
+                }
             } catch (const std::exception&) {
                 // The first error is the one to report.
             }
@@ -240,7 +272,11 @@ void TXoDBLanguageSource::InTransaction(F work) {
     }
     --FTransactionDepth;
     if (outer && FDataSet == dataSet) {
-        dataSet->Commit();
+        if (joined) {
+            dataSet->ReleaseSavepoint();
+        } else {
+            dataSet->Commit();
+        }
     }
 }
 
@@ -269,7 +305,7 @@ void TXoDBLanguageSource::DeleteRows(bool wholeLanguage) {
         return;
     }
     const String key = LanguageKey();
-    TRowFilter filter = {{f.LanguageField(), {key}, false}};
+    TRowFilter filter = {LanguageFilter(key)};
     if (!wholeLanguage) {
         filter.push_back({f.SectionField(), {section}, false});
     }

@@ -65,8 +65,14 @@ private:
 // Look-ups: LoadString and SaveString find a row with the dataset's Locate, letters compared
 // without regard to case; LoadStrings, Clear and ClearAll match language and section exactly.
 // A dataset that answers SelectRows and DeleteRows serves the section scans and the deletions by
-// a query; others are scanned row by row. Save and SaveStrings run in one transaction of the
-// dataset: all of it is stored, or, when a string fails, nothing of it.
+// a query; others are scanned row by row, with the same result. A NULL column reads as empty
+// text: rows with a NULL language belong to a language whose key is empty. Save and SaveStrings
+// run in one transaction of the dataset: all of it is stored, or, when a string fails, nothing of
+// it. When the application has a transaction under way on the dataset, they join it (through a
+// savepoint) and leave its commit or rollback to the application.
+//
+// CheckParams reads the field definitions of a dataset never opened from its storage, and refuses
+// a column name holding ';' (the separator of the key field list of Locate).
 //
 // A form localizer needs nothing assigned here but DataSet and the four field names: the overrides
 // below answer what it relies on (LoadStrings to localize a form's section, SaveString to save it,
@@ -106,6 +112,8 @@ class TXoDBLanguageSource : public TXoCustomLanguageSource {
 
 private:
     String LanguageKey() const;
+    // The rows of that language key in the section scans.
+    TFieldFilter LanguageFilter(const String& Key) const;
     bool Locate(const String& StringName);
     // Runs `work` in one transaction (nested calls join the outer one).
     template <class F>

@@ -9,7 +9,6 @@ namespace xo {
 namespace {
 
 String Placeholder(size_t n) { return "$" + IntToStr(static_cast<std::int64_t>(n)); }
-String AsText(const String& column) { return column + "::text"; }
 
 // The server cuts longer names short without an error, which could name another table.
 String PgIdentifier(std::string_view name) {
@@ -17,6 +16,14 @@ String PgIdentifier(std::string_view name) {
         throw EDatabaseError("Name too long for PostgreSQL (at most 63 bytes): '%s'", String(name));
     }
     return QuoteIdentifier(name);
+}
+
+// PostgreSQL text ends at a NUL character: a value holding one would be stored cut short.
+void CheckNoNul(const TFieldValue& value) {
+    if (value && value->find('\0') != String::npos) {
+        throw EDatabaseError("PostgreSQL text cannot hold the NUL character: '%s' is refused",
+                             value->substr(0, value->find('\0')) + "\\0...");
+    }
 }
 
 String ConnectionError(pg_conn* conn) {
@@ -120,6 +127,7 @@ TPgTable::TResult TPgTable::Run(const String& sql, const std::vector<TFieldValue
     std::vector<const char*> values;
     std::vector<int> lengths;
     for (const TFieldValue& param : params) {
+        CheckNoNul(param);
         values.push_back(param ? param->c_str() : nullptr);
         lengths.push_back(param ? static_cast<int>(param->size()) : 0);
     }
@@ -132,10 +140,31 @@ TPgTable::TResult TPgTable::Run(const String& sql, const std::vector<TFieldValue
     return result;
 }
 
+String TPgTable::Column(int field) const {
+    const String name = QuoteIdentifier(FieldDefs().Items(field).Name());
+    return FColumns[static_cast<size_t>(field)].Padded ? name + "::text" : name;
+}
+
+String TPgTable::Compared(int field) const {
+    const TColumn& column = FColumns[static_cast<size_t>(field)];
+    // A text column is compared as it is, so that its indexes serve; a padded column as it is
+    // read, without its trailing blanks (as char(n) it would ignore those of the value too), and
+    // other types through their text.
+    String result = QuoteIdentifier(FieldDefs().Items(field).Name());
+    if (!column.Text || column.Padded) {
+        result += "::text";
+    }
+    // A collation that holds different texts equal (letter case ignored) compares by bytes.
+    if (!column.Exact) {
+        result += " COLLATE \"C\"";
+    }
+    return result;
+}
+
 String TPgTable::AllColumns() const {
     String columns = QuoteIdentifier(FKeyColumn);
     for (int i = 0; i < FieldDefs().Count(); ++i) {
-        columns += ", " + QuoteIdentifier(FieldDefs().Items(i).Name());
+        columns += ", " + Column(i);
     }
     return columns;
 }
@@ -146,8 +175,13 @@ void TPgTable::InternalOpen() {
     Connect(FConn);
     try {
         TResult columns = Run(
-            "SELECT attname, format_type(atttypid, atttypmod) FROM pg_attribute "
-            "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
+            "SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
+            "a.atttypid = 'bpchar'::regtype, "
+            "a.atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype), "
+            "coalesce(c.collisdeterministic, true) "
+            "FROM pg_attribute a LEFT JOIN pg_collation c ON c.oid = a.attcollation "
+            "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped "
+            "ORDER BY a.attnum",
             {table});
         TFieldDefs& defs = MutableFieldDefs();
         for (int i = 0; i < columns.Rows(); ++i) {
@@ -156,6 +190,8 @@ void TPgTable::InternalOpen() {
                      type.find("int") != String::npos     ? ftInteger
                      : type.find("bytea") != String::npos ? ftBlob
                                                           : ftString);
+            FColumns.push_back({columns.Text(i, 2) == "t", columns.Text(i, 3) == "t",
+                                columns.Text(i, 4) == "t"});
         }
         if (defs.Count() == 0) {
             throw EDatabaseError("Table '%s' not found", FTableName);
@@ -165,14 +201,47 @@ void TPgTable::InternalOpen() {
             throw EDatabaseError("Table '%s' has no order column '%s'", FTableName, FKeyField);
         }
         FKeyColumn = key->Name();
+        FOpenMark = WriteMark();
     } catch (...) {
+        FOpenMark.reset();
         InternalClose();
+        ForgetLocateIndexes();
         throw;
+    }
+    // The index of the last open serves while nothing was written since it was closed.
+    if (!FClosedMark || FClosedMark != FOpenMark || FMarkedTable != FConnectionString + "\n" + table) {
+        ForgetLocateIndexes();
     }
 }
 
+std::optional<String> TPgTable::WriteMark() {
+    // Every committed change of a logged table moves the log's insert position; an unlogged or
+    // temporary table, or a standby, cannot tell.
+    try {
+        TResult result = Run("SELECT pg_current_wal_insert_lsn()::text, relpersistence = 'p' "
+                             "FROM pg_class WHERE oid = to_regclass($1)",
+                             {PgIdentifier(FTableName)});
+        if (result.Rows() == 1 && result.Text(0, 1) == "t") {
+            return result.Text(0, 0);
+        }
+    } catch (const EDatabaseError&) {
+    }
+    return std::nullopt;
+}
+
 void TPgTable::InternalClose() {
-    ResetCursor();
+    // The Locate indexes are kept when nothing at all was written while the table was open.
+    FClosedMark.reset();
+    if (FConn != nullptr && FOpenMark && PQtransactionStatus(FConn) == PQTRANS_IDLE) {
+        std::optional<String> mark = WriteMark();
+        if (mark == FOpenMark) {
+            FClosedMark = mark;
+            FMarkedTable = FConnectionString + "\n" + QuoteIdentifier(FTableName);
+        }
+    }
+    FOpenMark.reset();
+    ResetCursor(FClosedMark.has_value());
+    FColumns.clear();
     FPrepared.clear();
     if (FConn != nullptr) {
         PQfinish(FConn);
@@ -212,7 +281,7 @@ void TPgTable::ScanColumns(const std::vector<int>& fields,
                            const std::function<void(std::int64_t, const TRowValues&)>& row) {
     String columns = QuoteIdentifier(FKeyColumn);
     for (int field : fields) {
-        columns += ", " + QuoteIdentifier(FieldDefs().Items(field).Name());
+        columns += ", " + Column(field);
     }
     TResult result = Run("SELECT " + columns + " FROM " + QuoteIdentifier(FTableName) +
                              " ORDER BY " + QuoteIdentifier(FKeyColumn),
@@ -274,13 +343,15 @@ void TPgTable::DeleteRow(std::int64_t key) {
 
 bool TPgTable::SelectRows(const TRowFilter& filter, const std::vector<String>& fields,
                           const std::function<void(const TRowValues&)>& row) {
-    CheckActive();
+    CheckBrowseMode();
     String columns;
     for (const String& field : fields) {
-        columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(FieldDef(FieldDefs(), field).Name());
+        FieldDef(FieldDefs(), field); // raises for an unknown field
+        columns += (columns.empty() ? "" : ", ") + Column(FieldDefs().IndexOf(field));
     }
     std::vector<String> texts;
-    const String where = FilterClause(filter, FieldDefs(), texts, &Placeholder, &AsText);
+    const String where = FilterClause(filter, FieldDefs(), texts, &Placeholder,
+                                      [this](int field) { return Compared(field); });
     TResult result = Run("SELECT " + columns + " FROM " + QuoteIdentifier(FTableName) + where +
                              " ORDER BY " + QuoteIdentifier(FKeyColumn),
                          std::vector<TFieldValue>(texts.begin(), texts.end()));
@@ -297,7 +368,8 @@ bool TPgTable::SelectRows(const TRowFilter& filter, const std::vector<String>& f
 bool TPgTable::DeleteRows(const TRowFilter& filter) {
     CheckBrowseMode();
     std::vector<String> texts;
-    const String where = FilterClause(filter, FieldDefs(), texts, &Placeholder, &AsText);
+    const String where = FilterClause(filter, FieldDefs(), texts, &Placeholder,
+                                      [this](int field) { return Compared(field); });
     Run("DELETE FROM " + QuoteIdentifier(FTableName) + where,
         std::vector<TFieldValue>(texts.begin(), texts.end()));
     ForgetLocateIndexes();
@@ -312,7 +384,12 @@ void TPgTable::StartTransaction() {
 
 void TPgTable::Commit() {
     CheckActive();
-    Run("COMMIT", {});
+    TResult result = Run("COMMIT", {});
+    // The server answers the COMMIT of a failed transaction with a roll-back, not an error.
+    if (String(PQcmdStatus(result.Get())) == "ROLLBACK") {
+        AfterRollback();
+        throw EDatabaseError("The transaction failed and was rolled back");
+    }
 }
 
 void TPgTable::Rollback() {
@@ -320,8 +397,34 @@ void TPgTable::Rollback() {
     if (PQtransactionStatus(FConn) != PQTRANS_IDLE) {
         TResult result(PQexec(FConn, "ROLLBACK"));
     }
+    AfterRollback();
+}
+
+void TPgTable::AfterRollback() {
+    // Rows the index learned of in the transaction are gone again.
     ForgetLocateIndexes();
     SetHasCurrentRow(InternalFirst());
+}
+
+bool TPgTable::InTransaction() const {
+    return FConn != nullptr && PQtransactionStatus(FConn) != PQTRANS_IDLE;
+}
+
+void TPgTable::StartSavepoint() {
+    CheckActive();
+    Run("SAVEPOINT xo_savepoint", {});
+}
+
+void TPgTable::ReleaseSavepoint() {
+    CheckActive();
+    Run("RELEASE SAVEPOINT xo_savepoint", {});
+}
+
+void TPgTable::RollbackToSavepoint() {
+    CheckActive();
+    Run("ROLLBACK TO SAVEPOINT xo_savepoint", {});
+    Run("RELEASE SAVEPOINT xo_savepoint", {});
+    AfterRollback();
 }
 
 void TPgTable::CreateTable(const String& sectionField, const String& languageField,

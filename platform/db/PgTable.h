@@ -6,9 +6,15 @@
 // prefix: a "." is part of the name). Rows come in the order of the column KeyField (default
 // "id"), which the database must fill with growing numbers as rows are appended (an identity or
 // serial column, as CreateTable makes); a table without it cannot be opened. Values and key
-// values always travel as bound parameters of prepared statements.
+// values always travel as bound parameters of prepared statements; a value holding a NUL
+// character, which PostgreSQL text cannot hold, is refused with an EDatabaseError.
+//
+// Filters compare texts exactly, letter case included, also on columns whose collation ignores
+// it. A char(n) column is read, and compared, without its trailing blanks, as the server
+// compares it.
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 
 #include "platform/DB.h"
@@ -39,6 +45,10 @@ class TPgTable : public TCustomTable {
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
+    bool InTransaction() const override;
+    void StartSavepoint() override;
+    void ReleaseSavepoint() override;
+    void RollbackToSavepoint() override;
     bool SelectRows(const TRowFilter& filter, const std::vector<String>& fields,
                     const std::function<void(const TRowValues&)>& row) override;
     bool DeleteRows(const TRowFilter& filter) override;
@@ -61,12 +71,31 @@ private:
     TResult Run(const String& sql, const std::vector<TFieldValue>& params);
     void Connect(pg_conn*& conn) const;
     String AllColumns() const;
+    // The field's column as read: a padded column (char(n)) without its trailing blanks, as the
+    // server compares it.
+    String Column(int field) const;
+    // The field's column in a filter.
+    String Compared(int field) const;
+    void AfterRollback();
     void CheckClosed() const;
+    // The position up to which the server has logged writes, when it can tell that this table
+    // was changed by nobody while the position stays.
+    std::optional<String> WriteMark();
+
+    struct TColumn {
+        bool Padded; // char(n)
+        bool Text;   // text, varchar or char(n)
+        bool Exact;  // its collation holds only equal texts equal
+    };
 
     String FConnectionString;
     String FTableName;
     String FKeyField = "id";
     String FKeyColumn; // KeyField as the table spells it
+    std::vector<TColumn> FColumns; // by field index, while open
+    std::optional<String> FOpenMark;   // WriteMark at opening
+    std::optional<String> FClosedMark; // WriteMark at closing, when the indexes were kept
+    String FMarkedTable;               // connection and table of FClosedMark
     pg_conn* FConn = nullptr;
     std::unordered_map<String, String> FPrepared; // statement text -> prepared name
 };

@@ -25,7 +25,7 @@ const TFieldDef& FieldDef(const TFieldDefs& defs, std::string_view name) {
 }
 
 String FilterClause(const TRowFilter& filter, const TFieldDefs& defs, std::vector<String>& params,
-                    String (*placeholder)(size_t), String (*asText)(const String&)) {
+                    String (*placeholder)(size_t), const std::function<String(int)>& compared) {
     if (filter.empty()) {
         return String();
     }
@@ -34,7 +34,8 @@ String FilterClause(const TRowFilter& filter, const TFieldDefs& defs, std::vecto
     // (the engines use none for "a = ? AND (b IS NULL OR b IN (...))").
     std::vector<String> columns;
     for (const TFieldFilter& term : filter) {
-        columns.push_back(asText(QuoteIdentifier(FieldDef(defs, term.FieldName).Name())));
+        FieldDef(defs, term.FieldName); // raises for an unknown field
+        columns.push_back(compared(defs.IndexOf(term.FieldName)));
     }
     std::vector<std::vector<int>> choices{{}};
     for (const TFieldFilter& term : filter) {

@@ -2,6 +2,8 @@
 // filter, whose values become bound parameters.
 #pragma once
 
+#include <functional>
+
 #include "platform/DB.h"
 
 namespace xo {
@@ -10,12 +12,12 @@ namespace xo {
 // character raises EDatabaseError: no engine can name it, and it must not be cut short.
 String QuoteIdentifier(std::string_view name);
 
-// " WHERE ..." for a row filter (empty text for an empty filter): each field, named by its
-// definition in `defs` (raising "Field '%s' not found"), compared as text with `asText` applied
-// to the quoted column; every value is appended to `params` and written as
-// placeholder(params.size()).
+// " WHERE ..." for a row filter (empty text for an empty filter): each field, found in `defs`
+// (raising "Field '%s' not found"), is written as compared(its index), an expression that
+// compares its text exactly, letter case included; every value is appended to `params` and
+// written as placeholder(params.size()).
 String FilterClause(const TRowFilter& filter, const TFieldDefs& defs, std::vector<String>& params,
-                    String (*placeholder)(size_t), String (*asText)(const String&));
+                    String (*placeholder)(size_t), const std::function<String(int)>& compared);
 
 // The definition of that field name, or "Field '%s' not found".
 const TFieldDef& FieldDef(const TFieldDefs& defs, std::string_view name);

@@ -1,6 +1,7 @@
 #include "platform/db/SQLiteTable.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "platform/db/SQLText.h"
 
@@ -9,8 +10,28 @@ namespace xo {
 namespace {
 
 String Placeholder(size_t) { return "?"; }
-// Exact, letter case included, whatever collation the column declares.
-String BinaryText(const String& column) { return column + " COLLATE BINARY"; }
+
+// PRAGMA data_version of a connection: it changes when another connection commits a change.
+std::int64_t DataVersion(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        version = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+// The file as the system knows it: another file put in its place is another file.
+String FileIdentity(const String& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) {
+        return String();
+    }
+    return IntToStr(static_cast<std::int64_t>(info.st_dev)) + ":" +
+           IntToStr(static_cast<std::int64_t>(info.st_ino));
+}
 
 } // namespace
 
@@ -81,6 +102,13 @@ XO_PUBLISH(TSQLiteTable) {
 
 TSQLiteTable::~TSQLiteTable() {
     InternalClose();
+    CloseWatch();
+}
+
+void TSQLiteTable::CloseWatch() {
+    sqlite3_close(FWatch);
+    FWatch = nullptr;
+    FWatched.clear();
 }
 
 void TSQLiteTable::CheckClosed() const {
@@ -149,6 +177,11 @@ void TSQLiteTable::Execute(const String& sql) {
     }
 }
 
+String TSQLiteTable::Compared(int field) const {
+    // Exact, letter case included, whatever collation the column declares.
+    return QuoteIdentifier(FieldDefs().Items(field).Name()) + " COLLATE BINARY";
+}
+
 String TSQLiteTable::AllColumns() const {
     String columns = "rowid";
     for (int i = 0; i < FieldDefs().Count(); ++i) {
@@ -176,6 +209,10 @@ void TSQLiteTable::InternalOpen() {
             columns.Bind(1, TFieldValue(table));
             while (columns.Step()) {
                 const String type = UpperCase(columns.Text(1).value_or(String()));
+                // Text stays text as given in a column of text affinity or of none.
+                FStoresTextAsGiven.push_back(type.empty() || type.find("CHAR") != String::npos ||
+                                             type.find("CLOB") != String::npos ||
+                                             type.find("TEXT") != String::npos);
                 defs.Add(columns.Text(0).value_or(String()),
                          type.find("INT") != String::npos ? ftInteger
                          : type.find("BLOB") != String::npos ? ftBlob
@@ -185,16 +222,28 @@ void TSQLiteTable::InternalOpen() {
         if (defs.Count() == 0) {
             throw EDatabaseError("Table '%s' not found in %s", table, file);
         }
+        FQuotedTable = QuoteIdentifier(table);
+        FAllColumns = AllColumns();
         // A table WITHOUT ROWID has no order of appending to read.
-        Prepare("SELECT rowid FROM " + QuoteIdentifier(table) + " LIMIT 0");
+        Prepare("SELECT rowid FROM " + FQuotedTable + " LIMIT 0");
+        FOpenVersion = DataVersion(FDb);
     } catch (...) {
+        FOpenVersion = -1;
         InternalClose();
+        ForgetLocateIndexes();
         throw;
+    }
+    // The index of the last open serves while nobody changed the file since it was closed.
+    const bool unchanged = FWatch != nullptr && FWatched == WatchedName() &&
+                           DataVersion(FWatch) == FClosedVersion;
+    if (!unchanged) {
+        ForgetLocateIndexes();
     }
 }
 
 void TSQLiteTable::InternalClose() {
-    ResetCursor();
+    ResetCursor(FDb != nullptr && WatchFromClose());
+    FStoresTextAsGiven.clear();
     for (auto& [sql, stmt] : FStatements) {
         sqlite3_finalize(stmt);
     }
@@ -206,8 +255,8 @@ void TSQLiteTable::InternalClose() {
 }
 
 std::vector<TCustomTable::TRow> TSQLiteTable::FetchRows(std::optional<std::int64_t> after, int limit) {
-    const String table = QuoteIdentifier(SQLTableName());
-    TStatement stmt = Prepare("SELECT " + AllColumns() + " FROM " + table +
+    const String table = FQuotedTable;
+    TStatement stmt = Prepare("SELECT " + FAllColumns + " FROM " + table +
                               (after ? " WHERE rowid > ?" : "") + " ORDER BY rowid LIMIT ?");
     int n = 1;
     if (after) {
@@ -222,8 +271,8 @@ std::vector<TCustomTable::TRow> TSQLiteTable::FetchRows(std::optional<std::int64
 }
 
 std::optional<TCustomTable::TRow> TSQLiteTable::FetchRow(std::int64_t key) {
-    TStatement stmt = Prepare("SELECT " + AllColumns() + " FROM " +
-                              QuoteIdentifier(SQLTableName()) + " WHERE rowid = ?");
+    TStatement stmt = Prepare("SELECT " + FAllColumns + " FROM " +
+                              FQuotedTable + " WHERE rowid = ?");
     stmt.Bind(1, key);
     if (!stmt.Step()) {
         return std::nullopt;
@@ -237,7 +286,7 @@ void TSQLiteTable::ScanColumns(const std::vector<int>& fields,
     for (int field : fields) {
         columns += ", " + QuoteIdentifier(FieldDefs().Items(field).Name());
     }
-    TStatement stmt = Prepare("SELECT " + columns + " FROM " + QuoteIdentifier(SQLTableName()) +
+    TStatement stmt = Prepare("SELECT " + columns + " FROM " + FQuotedTable +
                               " ORDER BY rowid");
     TRowValues values(fields.size());
     while (stmt.Step()) {
@@ -258,24 +307,31 @@ TCustomTable::TRow TSQLiteTable::InsertRow(const TRowValues& values, const std::
             marks += marks.empty() ? "?" : ", ?";
         }
     }
-    const String table = QuoteIdentifier(SQLTableName());
-    TStatement stmt = Prepare(
-        "INSERT INTO " + table +
-        (columns.empty() ? String(" DEFAULT VALUES") : " (" + columns + ") VALUES (" + marks + ")") +
-        " RETURNING " + AllColumns());
-    int n = 1;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (which[i]) {
-            stmt.Bind(n++, values[i]);
+    const String table = FQuotedTable;
+    {
+        TStatement stmt = Prepare("INSERT INTO " + table +
+                                  (columns.empty() ? String(" DEFAULT VALUES")
+                                                   : " (" + columns + ") VALUES (" + marks + ")"));
+        int n = 1;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (which[i]) {
+                stmt.Bind(n++, values[i]);
+            }
+        }
+        stmt.Step();
+    }
+    const std::int64_t key = sqlite3_last_insert_rowid(FDb);
+    bool asGiven = true;
+    for (size_t i = 0; i < which.size() && asGiven; ++i) {
+        asGiven = which[i] && FStoresTextAsGiven[i];
+    }
+    if (!asGiven) {
+        // The defaults of the other fields, and the values as the column's type converted them.
+        if (std::optional<TRow> row = FetchRow(key)) {
+            return std::move(*row);
         }
     }
-    if (!stmt.Step()) {
-        Fail();
-    }
-    TRow row = stmt.Row(FieldDefs().Count());
-    while (stmt.Step()) {
-    }
-    return row;
+    return TRow{key, values};
 }
 
 void TSQLiteTable::UpdateRow(std::int64_t key, const TRowValues& values,
@@ -288,7 +344,7 @@ void TSQLiteTable::UpdateRow(std::int64_t key, const TRowValues& values,
         }
     }
     TStatement stmt =
-        Prepare("UPDATE " + QuoteIdentifier(SQLTableName()) + " SET " + sets + " WHERE rowid = ?");
+        Prepare("UPDATE " + FQuotedTable + " SET " + sets + " WHERE rowid = ?");
     int n = 1;
     for (size_t i = 0; i < values.size(); ++i) {
         if (which[i]) {
@@ -304,21 +360,21 @@ void TSQLiteTable::UpdateRow(std::int64_t key, const TRowValues& values,
 
 void TSQLiteTable::DeleteRow(std::int64_t key) {
     TStatement stmt =
-        Prepare("DELETE FROM " + QuoteIdentifier(SQLTableName()) + " WHERE rowid = ?");
+        Prepare("DELETE FROM " + FQuotedTable + " WHERE rowid = ?");
     stmt.Bind(1, key);
     stmt.Step();
 }
 
 bool TSQLiteTable::SelectRows(const TRowFilter& filter, const std::vector<String>& fields,
                               const std::function<void(const TRowValues&)>& row) {
-    CheckActive();
+    CheckBrowseMode();
     String columns;
     for (const String& field : fields) {
         columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(FieldDef(FieldDefs(), field).Name());
     }
     std::vector<String> params;
-    const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, &BinaryText);
-    TStatement stmt = Prepare("SELECT " + columns + " FROM " + QuoteIdentifier(SQLTableName()) +
+    const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, [this](int field) { return Compared(field); });
+    TStatement stmt = Prepare("SELECT " + columns + " FROM " + FQuotedTable +
                               where + " ORDER BY rowid");
     for (size_t i = 0; i < params.size(); ++i) {
         stmt.Bind(static_cast<int>(i) + 1, TFieldValue(params[i]));
@@ -336,9 +392,9 @@ bool TSQLiteTable::SelectRows(const TRowFilter& filter, const std::vector<String
 bool TSQLiteTable::DeleteRows(const TRowFilter& filter) {
     CheckBrowseMode();
     std::vector<String> params;
-    const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, &BinaryText);
+    const String where = FilterClause(filter, FieldDefs(), params, &Placeholder, [this](int field) { return Compared(field); });
     {
-        TStatement stmt = Prepare("DELETE FROM " + QuoteIdentifier(SQLTableName()) + where);
+        TStatement stmt = Prepare("DELETE FROM " + FQuotedTable + where);
         for (size_t i = 0; i < params.size(); ++i) {
             stmt.Bind(static_cast<int>(i) + 1, TFieldValue(params[i]));
         }
@@ -356,7 +412,14 @@ void TSQLiteTable::StartTransaction() {
 
 void TSQLiteTable::Commit() {
     CheckActive();
-    Execute("COMMIT");
+    try {
+        Execute("COMMIT");
+    } catch (const EDatabaseError&) {
+        // A commit that fails (the file locked by a reader) leaves the transaction open: end it,
+        // so that nothing reads the changes as stored and the next transaction can begin.
+        Rollback();
+        throw;
+    }
 }
 
 void TSQLiteTable::Rollback() {
@@ -364,9 +427,60 @@ void TSQLiteTable::Rollback() {
     if (sqlite3_get_autocommit(FDb) == 0) {
         Execute("ROLLBACK");
     }
+    AfterRollback();
+}
+
+void TSQLiteTable::AfterRollback() {
     // Rows the index learned of in the transaction are gone again.
     ForgetLocateIndexes();
     SetHasCurrentRow(InternalFirst());
+}
+
+bool TSQLiteTable::InTransaction() const {
+    return FDb != nullptr && sqlite3_get_autocommit(FDb) == 0;
+}
+
+void TSQLiteTable::StartSavepoint() {
+    CheckActive();
+    Execute("SAVEPOINT xo_savepoint");
+}
+
+void TSQLiteTable::ReleaseSavepoint() {
+    CheckActive();
+    Execute("RELEASE SAVEPOINT xo_savepoint");
+}
+
+void TSQLiteTable::RollbackToSavepoint() {
+    CheckActive();
+    Execute("ROLLBACK TO SAVEPOINT xo_savepoint");
+    Execute("RELEASE SAVEPOINT xo_savepoint");
+    AfterRollback();
+}
+
+String TSQLiteTable::WatchedName() const {
+    const String file = FileName();
+    return file + "\n" + SQLTableName() + "\n" + FileIdentity(file);
+}
+
+bool TSQLiteTable::WatchFromClose() {
+    // Changes another connection committed while the table was open may have passed the index;
+    // closing inside a transaction takes back changes the index learned of.
+    if (FOpenVersion < 0 || InTransaction() || DataVersion(FDb) != FOpenVersion) {
+        return false;
+    }
+    const String watched = WatchedName();
+    if (FWatch == nullptr || FWatched != watched) {
+        CloseWatch();
+        if (sqlite3_open_v2(FileName().c_str(), &FWatch, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            CloseWatch();
+            return false;
+        }
+        sqlite3_busy_timeout(FWatch, FBusyTimeout);
+        FWatched = watched;
+    }
+    FClosedVersion = DataVersion(FWatch);
+    return FClosedVersion >= 0;
 }
 
 void TSQLiteTable::CreateTable(const String& sectionField, const String& languageField,

@@ -49,6 +49,10 @@ class TSQLiteTable : public TCustomTable {
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
+    bool InTransaction() const override;
+    void StartSavepoint() override;
+    void ReleaseSavepoint() override;
+    void RollbackToSavepoint() override;
     bool SelectRows(const TRowFilter& filter, const std::vector<String>& fields,
                     const std::function<void(const TRowValues&)>& row) override;
     bool DeleteRows(const TRowFilter& filter) override;
@@ -71,8 +75,17 @@ private:
     void Execute(const String& sql);
     [[noreturn]] void Fail() const;
     String AllColumns() const;
-    String Where(const TRowFilter& filter, std::vector<String>& params) const;
+    // The field's column in a filter.
+    String Compared(int field) const;
+    void AfterRollback();
     void CheckClosed() const;
+    // Watches the file from closing to the next open (a connection of its own, whose data
+    // version changes with every change another connection commits); answers whether the
+    // Locate indexes can be kept.
+    bool WatchFromClose();
+    void CloseWatch();
+    // The file, the table and the file's identity, as watched.
+    String WatchedName() const;
 
     String FDatabaseName;
     String FTableName;
@@ -80,6 +93,13 @@ private:
     int FBusyTimeout = 5000;
     sqlite3* FDb = nullptr;
     std::unordered_map<String, sqlite3_stmt*> FStatements;
+    std::vector<bool> FStoresTextAsGiven; // by field index, while open
+    String FQuotedTable;                  // the table's name in statements, while open
+    String FAllColumns;                   // rowid and every field, while open
+    std::int64_t FOpenVersion = -1;   // data version of FDb at opening
+    sqlite3* FWatch = nullptr;
+    String FWatched;                  // WatchedName of what FWatch watches
+    std::int64_t FClosedVersion = -1; // data version of FWatch at closing
 };
 
 } // namespace xo

@@ -35,9 +35,27 @@ inline String UniqueName(const char* prefix) {
     return Format("%s_%d_%d", prefix, static_cast<int>(getpid()), ++counter);
 }
 
+// An engine table that offers none of the optional services: a source then finds its rows by
+// the cursor scans alone, as on any dataset, and must give the same results.
+template <class Table>
+class TScanOnly : public Table {
+public:
+    explicit TScanOnly(TComponent* owner) : Table(owner) {}
+    bool Locate(std::string_view keyFields, const TVariantArray& keyValues,
+                TLocateOptions options) override {
+        return TDataSet::Locate(keyFields, keyValues, options);
+    }
+    bool SelectRows(const TRowFilter&, const std::vector<String>&,
+                    const std::function<void(const TRowValues&)>&) override {
+        return false;
+    }
+    bool DeleteRows(const TRowFilter&) override { return false; }
+};
+
 class TSQLiteEngine {
 public:
     static constexpr const char* Name = "SQLite";
+    using TTable = TSQLiteTable;
 
     TSQLiteEngine() {
         String pattern = (std::filesystem::temp_directory_path() / "xo-db-XXXXXX").string();
@@ -61,8 +79,9 @@ public:
         return t;
     }
     // Another client of the same table.
-    TSQLiteTable* Client(TComponent* owner, TDataSet* of) {
-        auto* t = Create<TSQLiteTable>(owner);
+    template <class T = TSQLiteTable>
+    T* Client(TComponent* owner, TDataSet* of) {
+        auto* t = Create<T>(owner);
         t->SetDatabaseName(static_cast<TSQLiteTable*>(of)->DatabaseName());
         t->SetTableName(static_cast<TSQLiteTable*>(of)->TableName());
         return t;
@@ -81,6 +100,16 @@ public:
         sqlite3_close(db);
     }
     String TableIn(TDataSet* table) { return static_cast<TSQLiteTable*>(table)->SQLTableName(); }
+    // Key column types as a DBA may declare them: text compared without regard to letter case,
+    // and fixed-width text.
+    String CaseInsensitiveText() { return "TEXT COLLATE NOCASE"; }
+    String PaddedText() { return "CHAR(8)"; }
+    // Makes the closed table anew by hand: Section, Language and Name of type `keyType`, Value text.
+    void CreateByHand(TDataSet* table, const String& keyType) {
+        const String t = "\"" + TableIn(table) + "\"";
+        Exec(table, "DROP TABLE IF EXISTS " + t + "; CREATE TABLE " + t + " (\"Section\" " + keyType +
+                        ", \"Language\" " + keyType + ", \"Name\" " + keyType + ", \"Value\" TEXT)");
+    }
     // Makes the table refuse rows holding that value.
     void RejectValue(TDataSet* table, const String& value) {
         const String t = TableIn(table);
@@ -103,6 +132,7 @@ private:
 class TPgEngine {
 public:
     static constexpr const char* Name = "PostgreSQL";
+    using TTable = TPgTable;
 
     TPgEngine() {
         std::ifstream state(XO_PG_STATE);
@@ -127,8 +157,9 @@ public:
         }
         return t;
     }
-    TPgTable* Client(TComponent* owner, TDataSet* of) {
-        auto* t = Create<TPgTable>(owner);
+    template <class T = TPgTable>
+    T* Client(TComponent* owner, TDataSet* of) {
+        auto* t = Create<T>(owner);
         t->SetConnectionString(static_cast<TPgTable*>(of)->ConnectionString());
         t->SetTableName(static_cast<TPgTable*>(of)->TableName());
         return t;
@@ -151,6 +182,22 @@ public:
         PQfinish(conn);
     }
     String TableIn(TDataSet* table) { return static_cast<TPgTable*>(table)->TableName(); }
+    // A nondeterministic ICU collation: letter case ignored, different texts equal.
+    String CaseInsensitiveText() {
+        if (FCollation.empty()) {
+            FCollation = UniqueName("ci");
+            Exec(nullptr, "CREATE COLLATION \"" + FCollation +
+                              "\" (provider = icu, locale = 'und-u-ks-level2', deterministic = false)");
+        }
+        return "text COLLATE \"" + FCollation + "\"";
+    }
+    String PaddedText() { return "char(8)"; }
+    void CreateByHand(TDataSet* table, const String& keyType) {
+        const String t = "\"" + TableIn(table) + "\"";
+        Exec(table, "DROP TABLE IF EXISTS " + t + "; CREATE TABLE " + t +
+                        " (id bigint GENERATED ALWAYS AS IDENTITY, \"Section\" " + keyType +
+                        ", \"Language\" " + keyType + ", \"Name\" " + keyType + ", \"Value\" text)");
+    }
     void RejectValue(TDataSet* table, const String& value) {
         Exec(table, "ALTER TABLE \"" + TableIn(table) + "\" ADD CHECK (\"Value\" <> '" + value + "')");
     }
@@ -162,6 +209,20 @@ public:
 
 private:
     String FConnection;
+    String FCollation;
+};
+
+// The engine E with tables that offer none of the optional services.
+template <class E>
+class TScanEngine : public E {
+public:
+    TScanOnly<typename E::TTable>* Table(TComponent* owner, const String& table, bool create = true,
+                                         const char* section = "Section",
+                                         const char* language = "Language",
+                                         const char* name = "Name", const char* value = "Value") {
+        TOwned<TDataSet> maker(E::Table(nullptr, table, create, section, language, name, value));
+        return E::template Client<TScanOnly<typename E::TTable>>(owner, maker.get());
+    }
 };
 
 // The rows of a table in table order, each as "section|language|name|value" with NULL as "~",

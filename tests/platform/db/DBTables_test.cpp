@@ -175,20 +175,58 @@ TYPED_TEST(DBTable, HostileNamesNeverRunAsSQL) {
     EXPECT_FALSE(missing->Active());
 }
 
-// Two clients of one table see each other's saved rows at their next open.
+// Two clients of one table see each other's saved rows at their next open, by the cursor and by
+// Locate, whether the other saved while this one was open or closed.
 TYPED_TEST(DBTable, ClientsSeeEachOthersRowsAtTheirNextOpen) {
     TDataSet* one = this->Filled();
     TDataSet* two = this->Engine.Client(this->Owner.get(), one);
     two->Open();
     EXPECT_EQ(this->Names(two), "abc");
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"A"}), loCaseInsensitive));
     this->Add(two, "d", "4");
     one->Close();
     one->Open();
     EXPECT_EQ(this->Names(one), "abcd");
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"D"}), loCaseInsensitive));
     this->Add(one, "e", "5");
     two->Close();
     two->Open();
     EXPECT_EQ(this->Names(two), "abcde");
+
+    one->Close();
+    one->Open();
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"E"}), loCaseInsensitive)); // nothing written
+    one->Close(); // changed while closed: appended and renamed
+    this->Add(two, "f", "6");
+    ASSERT_TRUE(two->Locate("Name", VarArrayOf({"b"}), loCaseInsensitive));
+    two->Edit();
+    two->FieldByName("Name")->SetAsString("renamed");
+    two->Post();
+    one->Open();
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"F"}), loCaseInsensitive));
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"RENAMED"}), loCaseInsensitive));
+    EXPECT_FALSE(one->Locate("Name", VarArrayOf({"B"}), loCaseInsensitive));
+    one->Close(); // unchanged while closed: its own rows are found as before
+    one->Open();
+    EXPECT_TRUE(one->Locate("Name", VarArrayOf({"e"}), loCaseInsensitive));
+    EXPECT_FALSE(one->Locate("Name", VarArrayOf({"B"}), loCaseInsensitive));
+}
+
+// Closing inside a transaction takes its changes back, from Locate too.
+TYPED_TEST(DBTable, ClosingInsideATransactionTakesItsChangesBack) {
+    TDataSet* t = this->Filled();
+    t->Close();
+    t->Open();
+    t->StartTransaction();
+    ASSERT_TRUE(t->Locate("Name", VarArrayOf({"A"}), loCaseInsensitive));
+    t->Edit();
+    t->FieldByName("Name")->SetAsString("renamed");
+    t->Post();
+    t->Close();
+    t->Open();
+    EXPECT_EQ(this->Names(t), "abc");
+    EXPECT_TRUE(t->Locate("Name", VarArrayOf({"A"}), loCaseInsensitive));
+    EXPECT_FALSE(t->Locate("Name", VarArrayOf({"renamed"}), loCaseInsensitive));
 }
 
 TYPED_TEST(DBTable, TablesStreamThroughFormFiles) {
@@ -272,6 +310,88 @@ TEST(SQLiteTable, ProcessesSeeEachOthersRows) {
     t->Next();
     ASSERT_FALSE(t->Eof());
     EXPECT_EQ(t->FieldByName("Name")->AsString(), "child");
+}
+
+// A COMMIT refused while another connection reads ends the transaction all the same: the changes
+// are rolled back, nothing reads them as stored, and the next transaction can begin.
+TEST(SQLiteTable, FailedCommitRollsBack) {
+    TSQLiteEngine engine;
+    TOwned<TSQLiteTable> t(engine.Table(nullptr, "saves"));
+    t->SetBusyTimeout(50);
+    t->Open();
+    t->Append();
+    t->FieldByName("Name")->SetAsString("stored");
+    t->Post();
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(t->FileName().c_str(), &reader), SQLITE_OK);
+    sqlite3_stmt* reading = nullptr;
+    sqlite3_prepare_v2(reader, "SELECT Name FROM saves", -1, &reading, nullptr);
+    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW); // holds the file's read lock
+
+    t->StartTransaction();
+    t->Append();
+    t->FieldByName("Name")->SetAsString("lost");
+    t->Post();
+    EXPECT_EQ(MessageOf([&] { t->Commit(); }), "database is locked");
+    EXPECT_FALSE(t->InTransaction());
+    t->First();
+    ASSERT_FALSE(t->Eof());
+    EXPECT_EQ(t->FieldByName("Name")->AsString(), "stored");
+    t->Next();
+    EXPECT_TRUE(t->Eof());
+
+    sqlite3_finalize(reading);
+    sqlite3_close(reader);
+    t->StartTransaction();
+    t->Append();
+    t->FieldByName("Name")->SetAsString("saved");
+    t->Post();
+    t->Commit();
+    EXPECT_EQ(Rows(engine, t.get()), (std::vector<String>{"~|~|stored|~", "~|~|saved|~"}));
+}
+
+// The server answers the COMMIT of a transaction that failed with a roll-back: that is raised.
+TEST(PgTable, CommitOfAFailedTransactionRaises) {
+    TPgEngine engine;
+    TOwned<TPgTable> t(engine.Table(nullptr, UniqueName("commit")));
+    engine.RejectValue(t.get(), "bad");
+    t->Open();
+    t->StartTransaction();
+    for (const char* value : {"good", "bad"}) {
+        t->Append();
+        t->FieldByName("Value")->SetAsString(value);
+        try {
+            t->Post();
+        } catch (const EDatabaseError&) {
+            t->Cancel();
+        }
+    }
+    EXPECT_THROW(t->Commit(), EDatabaseError);
+    EXPECT_FALSE(t->InTransaction());
+    EXPECT_TRUE(Rows(engine, t.get()).empty());
+}
+
+// An appended row reads as the table stored it: the defaults of fields not given, and values as
+// the column's type converted them.
+TEST(SQLiteTable, AppendedRowReadsAsStored) {
+    TSQLiteEngine engine;
+    TOwned<TSQLiteTable> t(engine.Table(nullptr, "typed", false));
+    engine.Exec(t.get(), "CREATE TABLE typed (Name TEXT, Count INTEGER, Note TEXT DEFAULT 'none')");
+    t->Open();
+    EXPECT_FALSE(t->Locate("Name;Count", VarArrayOf({"A", "7"}), loCaseInsensitive)); // indexed now
+    t->Append();
+    t->FieldByName("Name")->SetAsString("a");
+    t->FieldByName("Count")->SetAsString("007");
+    t->Post();
+    EXPECT_EQ(t->FieldByName("Count")->AsString(), "7");
+    EXPECT_EQ(t->FieldByName("Note")->AsString(), "none");
+    t->Append();
+    t->FieldByName("Name")->SetAsString("b");
+    t->FieldByName("Count")->SetAsString("2");
+    t->FieldByName("Note")->SetAsString(" as given ");
+    t->Post();
+    EXPECT_EQ(t->FieldByName("Note")->AsString(), " as given ");
+    EXPECT_TRUE(t->Locate("Name;Count", VarArrayOf({"A", "7"}), loCaseInsensitive));
 }
 
 TEST(SQLiteTable, NamesItsFileAndTable) {

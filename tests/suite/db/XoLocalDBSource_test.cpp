@@ -14,35 +14,6 @@ using namespace xo::test;
 
 namespace {
 
-// An SQLite table that offers none of the optional services: the source then finds its rows by
-// the cursor scans alone, and must give the same results.
-class TScanOnlyTable : public TSQLiteTable {
-    XO_CLASS(TScanOnlyTable, TSQLiteTable)
-    explicit TScanOnlyTable(TComponent* owner) : TSQLiteTable(owner) {}
-    bool Locate(std::string_view keyFields, const TVariantArray& keyValues,
-                TLocateOptions options) override {
-        return TDataSet::Locate(keyFields, keyValues, options);
-    }
-    bool SelectRows(const TRowFilter&, const std::vector<String>&,
-                    const std::function<void(const TRowValues&)>&) override {
-        return false;
-    }
-    bool DeleteRows(const TRowFilter&) override { return false; }
-};
-
-XO_PUBLISH(TScanOnlyTable) {}
-
-class TScanEngine : public TSQLiteEngine {
-public:
-    TSQLiteTable* Table(TComponent* owner, const String& table, bool create = true) {
-        TOwned<TSQLiteTable> maker(TSQLiteEngine::Table(nullptr, table, create));
-        auto* t = Create<TScanOnlyTable>(owner);
-        t->SetDatabaseName(maker->DatabaseName());
-        t->SetTableName(maker->TableName());
-        return t;
-    }
-};
-
 String Joined(const TStrings& lines) {
     String result;
     for (int i = 0; i < lines.Count(); ++i) {
@@ -66,14 +37,16 @@ protected:
         Source->Languages()->Add("German=DE");
     }
 
-    // Appends a row through the open table; a null section is left NULL.
-    void AddRow(std::optional<String> section, const String& language, const String& name,
+    // Appends a row through the open table; a null section or language is left NULL.
+    void AddRow(std::optional<String> section, std::optional<String> language, const String& name,
                 const String& value) {
         Table->Append();
         if (section) {
             Table->FieldByName("Section")->SetAsString(*section);
         }
-        Table->FieldByName("Language")->SetAsString(language);
+        if (language) {
+            Table->FieldByName("Language")->SetAsString(*language);
+        }
         Table->FieldByName("Name")->SetAsString(name);
         Table->FieldByName("Value")->SetAsString(value);
         Table->Post();
@@ -92,12 +65,12 @@ protected:
     TXoDBLanguageSource* Source = nullptr;
 };
 
-using Engines = ::testing::Types<TSQLiteEngine, TPgEngine, TScanEngine>;
+using Engines = ::testing::Types<TSQLiteEngine, TPgEngine, TScanEngine<TSQLiteEngine>>;
 class EngineNames {
 public:
     template <class E>
     static std::string GetName(int) {
-        if constexpr (std::is_same_v<E, TScanEngine>) {
+        if constexpr (std::is_same_v<E, TScanEngine<TSQLiteEngine>>) {
             return "SQLiteScan";
         } else {
             return E::Name;
@@ -284,6 +257,138 @@ TYPED_TEST(DBSource, SaveStringsStoresAllOrNothing) {
     EXPECT_EQ(this->Section("fmMain"), "a=1|c=3");
 }
 
+// Key columns a DBA declared to compare without regard to letter case: the section scans and the
+// deletions still match section and language exactly.
+TYPED_TEST(DBSource, CaseInsensitiveColumnsAreScannedExactly) {
+    this->Engine.CreateByHand(this->Table, this->Engine.CaseInsensitiveText());
+    this->Source->SetActiveLanguage(0);
+    this->AddRow("fmMain", "English", "a", "1");
+    this->AddRow("FMMAIN", "English", "b", "2");
+    this->AddRow("fmMain", "english", "c", "3");
+    this->AddRow("fmOther", "english", "d", "4");
+    EXPECT_EQ(this->Section("fmMain"), "a=1");
+    this->Source->Clear();
+    EXPECT_EQ(this->Stored(), (std::vector<String>{"FMMAIN|English|b|2", "fmMain|english|c|3",
+                                                   "fmOther|english|d|4"}));
+    this->Source->ClearAll();
+    EXPECT_EQ(this->Stored(),
+              (std::vector<String>{"fmMain|english|c|3", "fmOther|english|d|4"}));
+}
+
+// Fixed-width key columns: a single look-up finds what the section scan finds, and a second save
+// edits the row the first one appended.
+TYPED_TEST(DBSource, PaddedKeyColumnsAreLookedUpAsScanned) {
+    this->Engine.CreateByHand(this->Table, this->Engine.PaddedText());
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    this->Source->SaveString("a", "1");
+    this->Source->SaveString("a", "2");
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|English|a|2"});
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "2");
+    this->Source->SetActiveLanguage(1);
+    this->Source->SetActiveLanguage(0); // look-ups from the stored rows
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "2");
+    EXPECT_EQ(this->Section("fmMain"), "a=2");
+}
+
+// The application's own transaction is joined by a save, never ended: its rollback takes the save
+// back, and a failed save takes back only its own rows.
+TYPED_TEST(DBSource, SaveJoinsTheApplicationsTransaction) {
+    this->Engine.RejectValue(this->Table, "bad");
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    TStringList lines;
+    lines.SetCommaText("a=1");
+    this->Table->StartTransaction();
+    this->Source->SaveStrings(&lines);
+    EXPECT_TRUE(this->Table->InTransaction());
+    this->Table->Rollback();
+    EXPECT_TRUE(this->Stored().empty());
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "d");
+
+    this->Table->StartTransaction();
+    this->Source->SaveStrings(&lines);
+    lines.SetCommaText("b=2,c=bad");
+    EXPECT_THROW(this->Source->SaveStrings(&lines), EDatabaseError);
+    EXPECT_TRUE(this->Table->InTransaction());
+    lines.SetCommaText("d=4");
+    this->Source->SaveStrings(&lines);
+    this->Table->Commit();
+    EXPECT_EQ(this->Stored(), (std::vector<String>{"fmMain|English|a|1", "fmMain|English|d|4"}));
+    EXPECT_EQ(this->Section("fmMain"), "a=1|d=4");
+}
+
+// A NULL language reads as empty text: such rows are the language whose key is empty, in the
+// section scan and in the deletions alike.
+TYPED_TEST(DBSource, NullLanguageBelongsToTheEmptyKey) {
+    this->Source->Languages()->Add("Nameless=");
+    this->Source->SetActiveLanguage(2);
+    this->AddRow("fmMain", std::nullopt, "a", "1");
+    this->AddRow("fmMain", "", "b", "2");
+    this->AddRow("fmMain", "English", "c", "3");
+    this->AddRow("fmOther", std::nullopt, "d", "4");
+    EXPECT_EQ(this->Section("fmMain"), "a=1|b=2");
+    this->Source->Clear();
+    EXPECT_EQ(this->Stored(), (std::vector<String>{"fmMain|English|c|3", "fmOther|~|d|4"}));
+    this->Source->ClearAll();
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|English|c|3"});
+}
+
+// An edit the application left pending is posted before the section is read.
+TYPED_TEST(DBSource, PendingEditIsPostedBeforeTheSectionIsRead) {
+    this->Source->SetActiveLanguage(0);
+    this->AddRow("fmMain", "English", "a", "stored");
+    this->Table->First();
+    this->Table->Edit();
+    this->Table->FieldByName("Value")->SetAsString("edited");
+    EXPECT_EQ(this->Section("fmMain"), "a=edited");
+    EXPECT_EQ(this->Table->State(), dsBrowse);
+    EXPECT_EQ(this->Stored(), std::vector<String>{"fmMain|English|a|edited"});
+}
+
+// PostgreSQL text cannot hold a NUL character: a value or name holding one is refused there, never
+// stored cut short; SQLite keeps it.
+TYPED_TEST(DBSource, NulCharacterIsKeptOrRefused) {
+    const String value("before\0after", 12);
+    this->Source->SetActiveLanguage(0);
+    this->Source->SetFormSection("fmMain");
+    if constexpr (std::is_same_v<TypeParam, TPgEngine>) {
+        const String refused = "PostgreSQL text cannot hold the NUL character: 'before\\0...' is refused";
+        EXPECT_EQ(MessageOf([&] { this->Source->SaveString("a", value); }), refused);
+        EXPECT_EQ(MessageOf([&] { this->Source->SaveString(value, "x"); }), refused);
+        EXPECT_EQ(this->Source->LoadString(value, "d"), "d");
+        EXPECT_TRUE(this->Stored().empty());
+    } else {
+        this->Source->SaveString("a", value);
+        this->Source->SaveString(value, "x");
+        EXPECT_EQ(this->Source->LoadString("a", "d"), value);
+        EXPECT_EQ(this->Source->LoadString(value, "d"), "x");
+    }
+}
+
+// Look-ups name their key fields in one list separated by ';': a column name holding it is refused
+// by the check, named as configured.
+TYPED_TEST(DBSource, ColumnNameWithSemicolonIsRefusedByTheCheck) {
+    TDataSet* table = this->Engine.Table(this->Owner.get(), UniqueName("semicolon"), true,
+                                         "Section", "Language", "Na;me", "Value");
+    this->Source->SetDataSet(table);
+    this->Source->DataFields()->SetNameField("Na;me");
+    this->Source->SetActiveLanguage(0);
+    EXPECT_EQ(MessageOf([&] { this->Source->LoadString("a", "d"); }),
+              "NameField 'Na;me' cannot name a column: ';' separates the names of the key fields");
+}
+
+// The check reads the columns of a dataset never opened from its storage: a fully configured
+// source works at the original language, and a wrong name is still reported.
+TYPED_TEST(DBSource, NeverOpenedDataSetIsChecked) {
+    EXPECT_EQ(this->Source->LoadString("a", "d"), "d");
+    EXPECT_FALSE(this->Table->Active());
+    this->Source->SetDataSet(this->Engine.Client(this->Owner.get(), this->Table));
+    this->Source->DataFields()->SetValueField("NoSuchColumn");
+    EXPECT_EQ(MessageOf([&] { this->Source->LoadString("a", "d"); }),
+              "Value for ValueField must be specified!");
+}
+
 // A form read from a form file, its table and source included, saved into the table and switched
 // original -> language -> language -> original.
 TYPED_TEST(DBSource, FormFromFormFileSavesAndSwitches) {
@@ -335,6 +440,131 @@ TYPED_TEST(DBSource, FormFromFormFileSavesAndSwitches) {
     EXPECT_EQ(label->Caption(), "Name");
     EXPECT_EQ(static_cast<TForm*>(form.get())->Caption(), "Demo");
     EXPECT_EQ(Rows(this->Engine, this->Table).size(), 6u); // 3 texts in each language
+}
+
+} // namespace
+
+namespace {
+
+// The SQL path (an engine table with its optional services) and the row-by-row path (the same
+// engine's table without them) run the same operations on equal tables: after every operation
+// both tables hold the same rows and every read answers the same.
+template <class E>
+class SourcePaths : public ::testing::Test {
+protected:
+    struct TSide {
+        TDataSet* Table = nullptr;
+        TXoDBLanguageSource* Source = nullptr;
+    };
+
+    // Both sides on tables made by hand with key columns of type `keyType` (empty: as
+    // CreateTable makes them), filled with the same rows.
+    void Prepare(const String& keyType) {
+        Fast = Side(Engine.Table(Owner.get(), UniqueName("fast")), keyType);
+        Slow = Side(Scan.Table(Owner.get(), UniqueName("slow")), keyType);
+    }
+    TSide Side(TDataSet* table, const String& keyType) {
+        if (!keyType.empty()) {
+            Engine.CreateByHand(table, keyType);
+        }
+        TSide side{table, Create<TXoDBLanguageSource>(Owner.get())};
+        TXoDBLanguageSource* s = side.Source;
+        s->SetDataSet(table);
+        s->DataFields()->SetSectionField("Section");
+        s->DataFields()->SetLanguageField("Language");
+        s->DataFields()->SetNameField("Name");
+        s->DataFields()->SetValueField("Value");
+        s->Languages()->SetCommaText("English=English,German=DE,Nameless=,Lower=english");
+        table->Open();
+        using Row = std::array<std::optional<String>, 4>;
+        const Row rows[] = {
+            {"fmMain", "English", "a", "1"},    {"FMMAIN", "English", "b", "2"},
+            {"fmMain", "english", "c", "3"},    {"fmMain", "English", "A", "4"},
+            {"", "English", "ok", "5"},         {std::nullopt, "English", "cancel", "6"},
+            {"fmMain", std::nullopt, "d", "7"}, {"fmMain", "", "e", "8"},
+            {"fmOther", "English", "a", "9"},   {"fmMain", "DE", "a", "10"},
+            {"fmMain", "English", "", "11"},    {"fmMain", "English", "f", std::nullopt},
+            {"fmMain ", "English", "g", "12"},  {"fmMain", "English", "b", ""},
+        };
+        for (const Row& row : rows) {
+            table->Append();
+            const char* fields[] = {"Section", "Language", "Name", "Value"};
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (row[i]) {
+                    table->FieldByName(fields[i])->SetAsString(*row[i]);
+                }
+            }
+            table->Post();
+        }
+        table->Close();
+        return side;
+    }
+
+    // Runs `operation` on both sides, then compares the stored rows and what every language and
+    // section reads.
+    void Both(const String& what, const std::function<void(TXoDBLanguageSource*)>& operation) {
+        for (TSide* side : {&Fast, &Slow}) {
+            operation(side->Source);
+        }
+        EXPECT_EQ(Rows(Engine, Fast.Table), Rows(Engine, Slow.Table)) << what;
+        for (int language = 0; language < 4; ++language) {
+            for (const char* section : {"fmMain", "FMMAIN", "fmOther", "fmMain ", ""}) {
+                EXPECT_EQ(Reads(Fast.Source, language, section), Reads(Slow.Source, language, section))
+                    << what << ", language " << language << ", section '" << section << "'";
+            }
+        }
+    }
+    static String Reads(TXoDBLanguageSource* source, int language, const String& section) {
+        source->SetActiveLanguage(language);
+        source->SetFormSection(section);
+        TStringList lines;
+        source->LoadStrings(&lines);
+        String result = Joined(lines) + " /";
+        for (const char* name : {"a", "A", "b", "", "ok", "d", "f", "g"}) {
+            result += " " + source->LoadString(name, "-");
+        }
+        return result;
+    }
+
+    E Engine;
+    TScanEngine<E> Scan;
+    TOwned<TComponent> Owner = MakeOwned<TComponent>(nullptr);
+    TSide Fast;
+    TSide Slow;
+};
+
+using PathEngines = ::testing::Types<TSQLiteEngine, TPgEngine>;
+TYPED_TEST_SUITE(SourcePaths, PathEngines, EngineNames);
+
+TYPED_TEST(SourcePaths, AgreeAfterEveryOperation) {
+    for (const String keyType : {String(), this->Engine.CaseInsensitiveText(), this->Engine.PaddedText()}) {
+        SCOPED_TRACE("key columns: " + (keyType.empty() ? String("as made") : keyType));
+        this->Prepare(keyType);
+        auto in = [](int language, const String& section, std::function<void(TXoDBLanguageSource*)> then) {
+            return [=](TXoDBLanguageSource* s) {
+                s->SetActiveLanguage(language);
+                s->SetFormSection(section);
+                then(s);
+            };
+        };
+        this->Both("as filled", [](TXoDBLanguageSource*) {});
+        this->Both("save over a row in other letter case and a new one",
+                   in(0, "fmMain", [](auto* s) {
+                       s->SaveString("B", "x");
+                       s->SaveString("h", "y");
+                   }));
+        this->Both("save under the empty key", in(2, "fmMain", [](auto* s) { s->SaveString("d", "z"); }));
+        this->Both("save a list", in(1, "FMMAIN", [](auto* s) {
+                       TStringList lines;
+                       lines.SetCommaText("a=1,b=,c=3");
+                       s->SaveStrings(&lines);
+                   }));
+        this->Both("clear a section", in(0, "fmMain", [](auto* s) { s->Clear(); }));
+        this->Both("clear the empty key's section", in(2, "fmMain", [](auto* s) { s->Clear(); }));
+        this->Both("clear a language in other letter case", in(3, "fmOther", [](auto* s) { s->ClearAll(); }));
+        this->Both("clear the empty key", in(2, "fmOther", [](auto* s) { s->ClearAll(); }));
+        this->Both("clear all of a language", in(0, "x", [](auto* s) { s->ClearAll(); }));
+    }
 }
 
 } // namespace
