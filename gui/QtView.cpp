@@ -78,10 +78,6 @@ void ApplyCursor(const TControl& c, QWidget& w) {
     }
 }
 
-void ApplyTitle() {
-    QGuiApplication::setApplicationDisplayName(Q(Application()->Title()));
-}
-
 } // namespace
 
 TViewImpl::TImpl(int& argc, char** argv) {
@@ -95,7 +91,6 @@ TViewImpl::TImpl(int& argc, char** argv) {
     // The application's posted actions run whenever Qt's loop is about to wait.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      FRoot.get(), [] { Application()->ProcessMessages(); });
-    ApplyTitle();
     ApplyScreenFont(vpHintFont);
     ApplyScreenFont(vpMenuFont);
 }
@@ -166,9 +161,9 @@ void TViewImpl::Update(const TViewChange& change) {
     if (auto* item = dynamic_cast<TMenuItem*>(sender)) {
         UpdateItem(*item, property);
     } else if (sender == Application()) {
-        if (property == vpTitle) {
-            ApplyTitle();
-        } else if (property == vpTerminated) {
+        // The title is not made Qt's display name: platforms add that name to every window's
+        // title, and a form's caption names the program already.
+        if (property == vpTerminated) {
             QCoreApplication::exit(0);
         }
     } else if (sender == Screen()) {
