@@ -22,6 +22,10 @@
 // model expects of a view. A control whose effective BiDiMode is right-to-left gets the
 // Qt::RightToLeft layout direction, and its place in its parent is mirrored.
 //
+// A window's title bar shows its form's Caption alone. The application's Title is not made Qt's
+// application display name, which the platform would add to every title ("Demo program — Demo"),
+// naming the program twice; it titles the view's error messages.
+//
 // Exceptions escaping from a model's event handler run inside a Qt signal; the view catches them
 // there and hands them to Application()->HandleException, whose default shows them in a message
 // box (ShowError); the program goes on.

@@ -32,7 +32,7 @@ const TEnumInfo& BevelCutEnum() {
 
 XO_PUBLISH(TControlStrings) {}
 
-TControlStrings::TControlStrings(TControl* control, const char* property)
+TControlStrings::TControlStrings(TControl* control, TViewProperty property)
     : FControl(control), FProperty(property) {}
 
 // Each edit runs in an update bracket of its own, so that the control adjusts its selection before
@@ -132,9 +132,10 @@ void TControl::BeforeDestruction() {
     TComponent::BeforeDestruction();
 }
 
-void TControl::Notify(TViewChangeKind kind, std::string_view property) {
+void TControl::Notify(TViewChangeKind kind, TViewProperty property) {
     if (AttachedView() != nullptr && !HasState(csDestroying)) {
-        AttachedView()->Changed(TViewChange{kind, this, property, 0, 0, FViewSlot});
+        AttachedView()->Changed(
+            TViewChange{kind, this, property.Name(), 0, 0, FViewSlot, property.Id()});
     }
 }
 

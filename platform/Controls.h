@@ -81,12 +81,11 @@ class TCustomForm;
 class TControlStrings : public TStringList {
     XO_CLASS(TControlStrings, TStringList)
 
-    // `property` names the control's property that publishes the list ("Items"); it must be a
-    // literal or otherwise outlive the list.
-    TControlStrings(TControl* control, const char* property);
+    // `property` names the control's property that publishes the list ("Items").
+    TControlStrings(TControl* control, TViewProperty property);
 
     TControl* Control() const { return FControl; }
-    const char* Property() const { return FProperty; }
+    TViewProperty Property() const { return FProperty; }
 
     void InsertItem(int index, const String& text, TObject* object) override;
     int AddObject(const String& text, TObject* object) override;
@@ -105,7 +104,7 @@ private:
     void Edit(F edit);
 
     TControl* FControl;
-    const char* FProperty;
+    TViewProperty FProperty;
 };
 
 // The selected line of a list control, kept on the same line while lines come and go: a line
@@ -224,7 +223,7 @@ class TControl : public TComponent {
 
     // Reports a change of what the control shows to the attached view; nothing while the control
     // is being destroyed.
-    void Notify(TViewChangeKind kind, std::string_view property = {});
+    void Notify(TViewChangeKind kind, TViewProperty property = {});
 
     // A number the attached view may keep on the control (its own index of what it made for
     // it), handed back with every notice of the control as TViewChange::ViewSlot, so that the
@@ -253,7 +252,7 @@ protected:
 
     // The name under which the text is reported to the view: "Caption", or "Text" for the
     // classes that publish it so.
-    virtual const char* TextProperty() const { return "Caption"; }
+    virtual TViewProperty TextProperty() const { return vpCaption; }
 
     // Initial values of a class, set by its constructor without telling anyone.
     void InitParentFlags(bool parentColor, TColor color);
@@ -340,7 +339,7 @@ private:
 template <class T>
 class TControlCollection : public TTypedCollection<T> {
 public:
-    TControlCollection(TControl* owner, std::string_view propertyName)
+    TControlCollection(TControl* owner, TViewProperty propertyName)
         : TTypedCollection<T>(owner), FControl(owner), FPropertyName(propertyName) {}
 
 protected:
@@ -353,7 +352,7 @@ protected:
 
 private:
     TControl* FControl;
-    std::string_view FPropertyName; // a literal
+    TViewProperty FPropertyName;
 };
 
 // Publishing helpers shared by the control classes: each class publishes the properties it shows,

@@ -412,13 +412,13 @@ TScreen::TScreen(TComponent* owner)
     : TComponent(owner), FHintFont(new TFont), FMenuFont(new TFont), FIconFont(new TFont) {
     struct TEntry {
         TFont* Font;
-        const char* Property;
+        TViewProperty Property;
     };
     for (TEntry entry : {TEntry{FHintFont, "HintFont"}, TEntry{FMenuFont, "MenuFont"},
                          TEntry{FIconFont, "IconFont"}}) {
         entry.Font->SetName("Tahoma");
         entry.Font->SetColor(entry.Font == FHintFont ? clInfoText : clWindowText);
-        const char* property = entry.Property;
+        const TViewProperty property = entry.Property;
         entry.Font->OnChange = [this, property](TObject*) { NotifyView(vcProperty, this, property); };
     }
 }

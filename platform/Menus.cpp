@@ -42,9 +42,10 @@ void TMenuItem::BeforeDestruction() {
     TComponent::BeforeDestruction();
 }
 
-void TMenuItem::Notify(TViewChangeKind kind, std::string_view property) {
+void TMenuItem::Notify(TViewChangeKind kind, TViewProperty property) {
     if (AttachedView() != nullptr && !HasState(csDestroying)) {
-        AttachedView()->Changed(TViewChange{kind, this, property, 0, 0});
+        AttachedView()->Changed(
+            TViewChange{kind, this, property.Name(), 0, 0, 0, property.Id()});
     }
 }
 

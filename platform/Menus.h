@@ -86,7 +86,7 @@ class TMenuItem : public TComponent {
     virtual void Click();
 
     // Reports a change to the attached view; nothing while the item is being destroyed.
-    void Notify(TViewChangeKind kind, std::string_view property = {});
+    void Notify(TViewChangeKind kind, TViewProperty property = {});
 
 private:
     friend class TMenu;

@@ -390,7 +390,7 @@ private:
 
 // --- TSelectableItems ----------------------------------------------------------------------------
 
-TSelectableItems::TSelectableItems(TControl* control, const char* property)
+TSelectableItems::TSelectableItems(TControl* control, TViewProperty property)
     : FControl(control), FItems(new TSortedItems(control, property)) {}
 
 TSelectableItems::~TSelectableItems() {

@@ -25,7 +25,7 @@ namespace xo {
 // bracket as described at the top of this file.
 class TSelectableItems {
 public:
-    TSelectableItems(TControl* control, const char* property);
+    TSelectableItems(TControl* control, TViewProperty property);
     ~TSelectableItems();
     TSelectableItems(const TSelectableItems&) = delete;
     TSelectableItems& operator=(const TSelectableItems&) = delete;
@@ -115,7 +115,7 @@ class TCustomEdit : public TWinControl {
     virtual void Change();
 
 protected:
-    const char* TextProperty() const override { return "Text"; }
+    TViewProperty TextProperty() const override { return vpText; }
 
 private:
     int FMaxLength = 0;
@@ -256,7 +256,7 @@ class TCustomComboBox : public TWinControl {
     void SelectItem(int index);
 
 protected:
-    const char* TextProperty() const override { return "Text"; }
+    TViewProperty TextProperty() const override { return vpText; }
     void LinesEdited(TControlStrings& lines, TLineEdit edit, int index) override;
     void LinesChanged(TControlStrings& lines) override;
 

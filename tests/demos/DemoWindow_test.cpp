@@ -272,7 +272,8 @@ TEST_F(DemoWindowTest, TitleFollowsEachLanguageAndComesBack) {
         SCOPED_TRACE(kLanguages[i].Name);
         ChooseFromMenu(i + 1);
         EXPECT_EQ(Application()->Title(), kLanguages[i].Title);
-        EXPECT_EQ(QGuiApplication::applicationDisplayName(), Q(kLanguages[i].Title));
+        // Each name once: the window's caption, without the application's title after it.
+        EXPECT_EQ(gui::TitleBar(*View->Widget(Form)), Q(Form->Caption()));
         EXPECT_EQ(Shown("laSampleCombo"), Q(kLanguages[i].ComboLabel));
     }
     ChooseFromDropDown(0);
@@ -284,7 +285,7 @@ TEST_F(DemoWindowTest, AboutBoxShowsTheActiveLanguageAndKeepsItsAddress) {
     ChooseFromMenu(5); // Russian
     WithAboutBox([&](TfmAbout& about) {
         EXPECT_EQ(about.Caption(), kLanguages[4].AboutCaption);
-        EXPECT_EQ(View->Widget(&about)->windowTitle(), Q(kLanguages[4].AboutCaption));
+        EXPECT_EQ(gui::TitleBar(*View->Widget(&about)), Q(kLanguages[4].AboutCaption));
         auto* title = qobject_cast<QLabel*>(View->Widget(about.FindComponent("laTitle")));
         ASSERT_NE(title, nullptr);
         EXPECT_TRUE(title->text().startsWith(QString::fromUtf8("Набор компонентов")));

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWidget>
 
 #include "gui/QtView.h"
 #include "platform/Classes.h"
@@ -31,6 +33,22 @@ inline void ClickDropDownArrow(QToolButton* button) {
     const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option,
                                                         QStyle::SC_ToolButtonMenu, button);
     QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
+}
+
+// The text of `window`'s title bar as a desktop shows it. Qt's platform windows add " — " and the
+// application's display name to a title that does not end with it, when a program has set a
+// display name (which is then not the application's name, unless set to it); an empty title shows
+// the application's name.
+inline QString TitleBar(const QWidget& window) {
+    QString title = window.windowTitle();
+    const QString display = QGuiApplication::applicationDisplayName();
+    if (display != QCoreApplication::applicationName() && !title.endsWith(display)) {
+        if (!title.isEmpty()) {
+            title += QString::fromUtf8(" \u2014 ");
+        }
+        return title + display;
+    }
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
 // Runs the tests with Qt's view attached (view points to it meanwhile); listing them needs none.

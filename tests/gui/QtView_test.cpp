@@ -306,7 +306,9 @@ TEST_F(QtViewTest, MainWindowShowsTheModel) {
     EXPECT_FALSE(W<QToolButton>(Find<TControl>("tbuLanguage"))->icon().isNull());
     EXPECT_EQ(W<QToolButton>(Find<TControl>("tbuLanguage"))->popupMode(),
               QToolButton::MenuButtonPopup);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Vardel Xomira demo");
+    // The caption alone: it names the program already, so the application's title stays out.
+    EXPECT_EQ(Application()->Title(), "Vardel Xomira demo");
+    EXPECT_EQ(gui::TitleBar(*View->Widget(Form)), QString("Vardel Xomira demo application"));
 }
 
 TEST_F(QtViewTest, LanguageSwitchRewritesTheWidgetsAndTheOriginalComesBack) {
@@ -319,7 +321,9 @@ TEST_F(QtViewTest, LanguageSwitchRewritesTheWidgetsAndTheOriginalComesBack) {
     EXPECT_EQ(W<QToolButton>(Find<TControl>("tbuLanguage"))->toolTip(), "Sprache wählen");
     EXPECT_EQ(View->Action(Find<TMenuItem>("miFile"))->text(), "&Datei");
     EXPECT_EQ(W<QTreeWidget>(Find<TControl>("lvSample"))->headerItem()->text(1), "Spalte 2");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Vardel Xomira Vorführung");
+    EXPECT_EQ(Application()->Title(), "Vardel Xomira Vorführung");
+    EXPECT_EQ(gui::TitleBar(*View->Widget(Form)),
+              QString::fromUtf8("Vardel Xomira Vorführprogramm"));
     Screenshot("german");
 
     Source->SetActiveLanguage(1);

@@ -239,6 +239,20 @@ TEST_F(FormFixture, ViewHearsOfStructureAndDestruction) {
                                                 "destroying Panel1"}));
 }
 
+// A notice's property is known by its number, looked up while compiling.
+static_assert(TViewProperty("Caption").Id() == vpCaption);
+static_assert(TViewProperty("WordWrap").Name() == "WordWrap");
+static_assert(TViewProperty().Id() == vpNone && TViewProperty().Name().empty());
+
+TEST_F(FormFixture, ViewHearsOfTextUnderTheNameTheClassPublishes) {
+    auto* edit = new TEdit(Form.get());
+    edit->SetName("Edit1");
+    TRecordingView view;
+    edit->SetText("typed");
+    Label->SetText("shown");
+    EXPECT_EQ(view.Take(), (std::vector<String>{"property Edit1.Text", "property Label1.Caption"}));
+}
+
 TEST(ViewDetached, NoticesStopWhenTheViewGoes) {
     TOwned<TLabel> label(Create<TLabel>(nullptr));
     std::vector<String> lines;

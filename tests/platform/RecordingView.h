@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/Forms.h"
@@ -25,6 +26,12 @@ public:
         if (!change.Property.empty()) {
             line += ".";
             line += change.Property;
+        }
+        // A notice whose number names another property than its name shows both.
+        if (const std::string_view named = TViewProperty(change.PropertyId).Name();
+            named != change.Property) {
+            line += " numbered as ";
+            line += named;
         }
         if (change.Kind == vcPopup) {
             line += Format(" at %d,%d", change.X, change.Y);
