@@ -169,6 +169,26 @@ TEST_F(Commands, CheckFindsWhatTheProgramWouldReadWrongly) {
     }
 }
 
+// Every format that is no language or list file is checked through its catalog, with its lines
+// where the format tells them.
+TEST_F(Commands, CheckReadsEveryFormat) {
+    Write("bad.lng", "[fmMain]\r\nCaption=\"Demo\"\r\nlaCount.Caption=\"%s Dateien\"\r\n"
+                     "miFile.Caption=\"Datei\"\r\n\r\n");
+    for (const char* extension : {"po", "xlf", "db"}) {
+        SCOPED_TRACE(extension);
+        const String file = Path(Format("bad.%s", extension));
+        ASSERT_EQ(Run({"convert", Path("bad.lng"), file, "--base", Path("english.lng")}).Code,
+                  kExitOk);
+        const auto r = Run({"check", file, "--base", Path("english.lng")});
+        EXPECT_EQ(r.Code, kExitFindings) << r.Out << r.Err;
+        EXPECT_THAT(r.Out, HasSubstr("error: laCount.Caption has other placeholders than the "
+                                     "base text (which has %d %s)"));
+        EXPECT_THAT(r.Out, HasSubstr("warning: miFile.Caption has 0 accelerators (&), the base "
+                                     "text 1"));
+        EXPECT_THAT(r.Out, HasSubstr(file + ": 1 errors, 1 warnings\n"));
+    }
+}
+
 TEST_F(Commands, CheckWithFormsNamesPathsAndUnnamedComponents) {
     Write("Form.xfm", "object fmMain: TForm\n"
                       "  Caption = 'Demo'\n"

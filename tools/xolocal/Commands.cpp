@@ -617,7 +617,9 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
             throw EToolError(e.Message());
         }
     } else {
-        for (const TEntry* e : ReadCatalog(file, format, options.LanguageKey).Entries()) {
+        // The catalog outlives the loop: Entries() points into it.
+        const TCatalog catalog = ReadCatalog(file, format, options.LanguageKey);
+        for (const TEntry* e : catalog.Entries()) {
             if (e->Translated) {
                 raw.Entries.push_back({e->Section, e->Name, GetEncodedString(e->Value, '"', '#'),
                                        e->Line});
