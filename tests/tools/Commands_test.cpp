@@ -1,7 +1,12 @@
+#include "tests/support/TestFileSystems.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/xolocal/Commands.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
 
 using namespace xo;
 using namespace xo::xolocal;
@@ -257,6 +262,157 @@ TEST_F(Commands, EveryCommandHasHelpAndBadCommandLinesExitWithTwo) {
     const auto missing = Run({"diff", Path("english.lng"), Path("nothing.lng")});
     EXPECT_EQ(missing.Code, kExitError);
     EXPECT_THAT(missing.Err, HasSubstr("Cannot open file " + Path("nothing.lng")));
+}
+
+// Every output format is written as one step: a failure at any step of the write (a full disk, a
+// sync or a rename that fails) leaves the old file byte for byte, or no file where there was none,
+// and no temporary file; the command exits with 2 and says why.
+TEST_F(Commands, EveryOutputIsWrittenInOneStepOrNotAtAll) {
+    struct Fault {
+        test::TSaveStep step;
+        int error;
+        const char* why;
+    };
+    const Fault faults[] = {{test::TSaveStep::Write, ENOSPC, "No space left on device"},
+                            {test::TSaveStep::Sync, EIO, "Input/output error"},
+                            {test::TSaveStep::Rename, EXDEV, "Invalid cross-device link"}};
+    for (const char* name : {"out.lng", "out.lst", "out.po", "out.pot", "out.xlf", "out.xliff",
+                             "out.db"}) {
+        const std::vector<String> format =
+            String(name) == "out.xliff" ? std::vector<String>{"--to", "xliff2"}
+                                        : std::vector<String>{};
+        for (const Fault& fault : faults) {
+            for (bool exists : {true, false}) {
+                SCOPED_TRACE(Format("%s, %s fails, %s", name, test::NameOf(fault.step),
+                                    exists ? "over an old file" : "a new file"));
+                std::filesystem::remove(Path(name));
+                std::vector<String> args{"convert", Path("english.lng"), Path(name)};
+                args.insert(args.end(), format.begin(), format.end());
+                String before;
+                if (exists) {
+                    ASSERT_EQ(Run(args).Code, kExitOk);
+                    before = Read(name);
+                }
+                args[1] = Path("german.lng");
+                test::TFaultFileSystem faulty(fault.step, fault.error);
+                Result r{};
+                {
+                    test::TUseFileSystem use(faulty);
+                    r = Run(args);
+                }
+                EXPECT_EQ(faulty.Faults(), 1);
+                EXPECT_EQ(r.Code, kExitError);
+                EXPECT_THAT(r.Err, HasSubstr("Cannot create file " + Path(name) + ": " +
+                                             fault.why));
+                EXPECT_EQ(r.Out, "");
+                if (exists) {
+                    EXPECT_EQ(Read(name), before);
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(Path(name)));
+                }
+                size_t files = 0;
+                for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Dir)) {
+                    ++files;
+                }
+                EXPECT_EQ(files, exists ? 3u : 2u); // english.lng, german.lng and the old file
+            }
+        }
+    }
+}
+
+// What is no file to write or a folder that is not there: the reason is part of the message.
+TEST_F(Commands, AnOutputThatCannotBeMadeSaysWhy) {
+    std::filesystem::create_directory(Path("folder.lng"));
+    ::mkfifo(Path("pipe.po").c_str(), 0600);
+    struct Case {
+        const char* output;
+        const char* why;
+    };
+    const Case cases[] = {{"missing/out.po", "No such file or directory"},
+                          {"missing/out.db", "No such file or directory"},
+                          {"folder.lng", "it is a folder"},
+                          {"pipe.po", "it is not a regular file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const auto r = Run({"convert", Path("german.lng"), Path(c.output)});
+        EXPECT_EQ(r.Code, kExitError);
+        EXPECT_THAT(r.Err, HasSubstr(c.why));
+    }
+}
+
+// Every reader looks at what it is given before it opens it: a device, a FIFO (which would wait
+// for a writer for ever) or a link to /dev/zero (which never ends) is refused at once.
+TEST_F(Commands, InputsThatAreNoRegularFileAreRefused) {
+    for (const char* extension : {"po", "pot", "db", "lng", "lst"}) {
+        for (const char* kind : {"fifo", "zero", "folder"}) {
+            SCOPED_TRACE(Format("%s, %s", kind, extension));
+            const String input = Path(Format("%s.%s", kind, extension));
+            if (String(kind) == "fifo") {
+                ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+            } else if (String(kind) == "zero") {
+                std::filesystem::create_symlink("/dev/zero", input);
+            } else {
+                std::filesystem::create_directory(input);
+            }
+            const auto r = Run({"convert", input, Path("out.lng")});
+            EXPECT_EQ(r.Code, kExitError);
+            EXPECT_THAT(r.Err, HasSubstr("Cannot open file " + input));
+            EXPECT_FALSE(std::filesystem::exists(Path("out.lng")));
+        }
+    }
+}
+
+// Writing over what is read would destroy it: the same file under any name is refused.
+TEST_F(Commands, AnOutputThatIsAnInputIsRefused) {
+    const String original = Read("german.lng");
+    std::filesystem::create_hard_link(Path("german.lng"), Path("hard.lng"));
+    std::filesystem::create_symlink(Path("german.lng"), Path("soft.po"));
+    Write("Dialog.ui", "<?xml version=\"1.0\"?>\n<ui version=\"4.0\"><class>Dialog</class>"
+                       "<widget class=\"QDialog\" name=\"Dialog\"/></ui>\n");
+    const String ui = Read("Dialog.ui");
+    const std::vector<std::vector<String>> commands = {
+        {"convert", Path("german.lng"), Path("german.lng"), "--to", "po"},
+        {"convert", Path("german.lng"), Path("hard.lng")},
+        {"convert", Path("german.lng"), Path("soft.po"), "--to", "po"},
+        {"convert", Path("english.lng"), Path("hard.lng"), "--base", Path("german.lng")},
+        {"extract", Path("Dialog.ui"), "-o", Path("Dialog.ui"), "--format", "lng"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[2]);
+        const auto r = Run(command);
+        EXPECT_EQ(r.Code, kExitError);
+        EXPECT_THAT(r.Err, HasSubstr("is the same file as the input"));
+    }
+    EXPECT_EQ(Read("german.lng"), original);
+    EXPECT_EQ(Read("Dialog.ui"), ui);
+}
+
+TEST_F(Commands, SmallThingsOfTheCommandLine) {
+    const auto version = Run({"--version"});
+    EXPECT_EQ(version.Code, kExitOk);
+    EXPECT_THAT(version.Out, ::testing::StartsWith("xolocal "));
+    const auto unknown = Run({"stat", Path("english.lng")});
+    EXPECT_EQ(unknown.Code, kExitError);
+    EXPECT_THAT(unknown.Err, HasSubstr("unknown command 'stat'"));
+    const auto notNumber =
+        Run({"stats", Path("english.lng"), Path("german.lng"), "--fail-under", "abc"});
+    EXPECT_EQ(notNumber.Code, kExitError);
+    EXPECT_THAT(notNumber.Err, HasSubstr("not a number: abc"));
+
+    // 2 of 3 strings are 66.666...%: under 66.7% is told with the digits that show it.
+    Write("three.lng", "[fmMain]\r\na=\"1\"\r\nb=\"2\"\r\nc=\"3\"\r\n");
+    Write("two.lng", "[fmMain]\r\na=\"1\"\r\nb=\"2\"\r\n");
+    const auto under =
+        Run({"stats", Path("three.lng"), Path("two.lng"), "--fail-under", "66.7"});
+    EXPECT_EQ(under.Code, kExitFindings);
+    EXPECT_THAT(under.Err, HasSubstr("two.lng is 66.67% complete, under 66.70%"));
+
+    // A section named in an 8-bit code page: still valid JSON (UTF-8), the byte as a character.
+    Write("latin.lng", "[Fen\xEAtre]\r\nCaption=\"x\"\r\n");
+    const auto json = Run({"stats", Path("latin.lng"), Path("latin.lng"), "--json", "--by-section"});
+    EXPECT_EQ(json.Code, kExitOk);
+    EXPECT_THAT(json.Out, HasSubstr("{\"section\": \"Fen\\u00eatre\""));
+    EXPECT_EQ(json.Out.find('\xEA'), String::npos);
 }
 
 TEST(CommandPieces, PlaceholdersAndAccelerators) {

@@ -74,13 +74,24 @@ TEST_F(PoFormat, WhatMsginitAndMsgmergeWriteReadsBack) {
     EXPECT_FALSE(merged.Find("fmMain", "laNew.Caption")->Translated);
     EXPECT_TRUE(merged.Find("fmMain", "laOld.Caption")->Obsolete);
 
-    // Back to a language file: translations (fuzzy ones too, unless skipped), nothing untranslated.
+    // Back to a language file: the sure translations only. msgmerge's guess for the changed
+    // caption is fuzzy and the string the base lost is obsolete: neither ships, unless fuzzy ones
+    // are asked for (obsolete ones never).
     ASSERT_EQ(Run({"convert", Path("merged.po"), Path("back.lng")}).Code, kExitOk);
-    EXPECT_EQ(Read("back.lng"), "[fmMain]\r\nCaption=\"Demo auf Deutsch\"\r\n"
-                                "laInfo.Caption=\"Zeile eins\"#13#10\"Zeile \"\"zwei\"\"\"\r\n"
-                                "laOld.Caption=\"Veraltet\"\r\n\r\n");
-    ASSERT_EQ(Run({"convert", Path("merged.po"), Path("sure.lng"), "--skip-fuzzy"}).Code, kExitOk);
-    EXPECT_THAT(Read("sure.lng"), ::testing::Not(HasSubstr("Caption=\"Demo auf")));
+    EXPECT_EQ(Read("back.lng"), "[fmMain]\r\n"
+                                "laInfo.Caption=\"Zeile eins\"#13#10\"Zeile \"\"zwei\"\"\"\r\n\r\n");
+    ASSERT_EQ(Run({"convert", Path("merged.po"), Path("guess.lng"), "--include-fuzzy"}).Code,
+              kExitOk);
+    EXPECT_EQ(Read("guess.lng"), "[fmMain]\r\nCaption=\"Demo auf Deutsch\"\r\n"
+                                 "laInfo.Caption=\"Zeile eins\"#13#10\"Zeile \"\"zwei\"\"\"\r\n\r\n");
+    for (const char* format : {"lst", "db"}) {
+        SCOPED_TRACE(format);
+        const String out = Path(Format("merged.%s", format));
+        ASSERT_EQ(Run({"convert", Path("merged.po"), out}).Code, kExitOk);
+        const TCatalog written = ReadCatalog(out, FormatOf(out));
+        EXPECT_EQ(written.Count(), 1u);
+        EXPECT_NE(written.Find("fmMain", "laInfo.Caption"), nullptr);
+    }
 }
 
 TEST_F(PoFormat, BadFilesAreReportedWithFileAndLine) {

@@ -1,4 +1,5 @@
 #include "tools/xolocal/Commands.h"
+#include "tools/xolocal/OutputFile.h"
 #include "tools/xolocal/UiExtract.h"
 
 #include "platform/IniFiles.h"
@@ -117,11 +118,20 @@ String Percent(double value) {
     return Format("%.1f%%", value);
 }
 
+// A JSON string, valid whatever the bytes: a byte that is no part of well-formed UTF-8 (a name in
+// an 8-bit code page) is written as the character of its value (\u00e9 for the byte E9).
 String JsonString(std::string_view text) {
     String out = "\"";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = Utf8CharLength(text, at);
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (length > 1) {
+            out += text.substr(at, length);
+            at += length;
+            continue;
+        }
+        ++at;
+        switch (c) {
         case '"':
             out += "\\\"";
             break;
@@ -138,10 +148,23 @@ String JsonString(std::string_view text) {
             out += "\\t";
             break;
         default:
-            out += c < 32 ? Format("\\u%04x", static_cast<int>(c)) : String(1, ch);
+            out += c < 32 || length == 0 ? Format("\\u%04x", static_cast<int>(c))
+                                         : String(1, static_cast<char>(c));
         }
     }
     return out + "\"";
+}
+
+// Two percentages with as many decimals as it takes to tell them apart (66.67% under 66.7%, not
+// 66.7% under 66.7%), one at least.
+std::pair<String, String> DistinctPercents(double a, double b) {
+    for (int digits = 1;; ++digits) {
+        String x = Format("%.*f%%", digits, a);
+        String y = Format("%.*f%%", digits, b);
+        if (x != y || digits >= 10) {
+            return {x, y};
+        }
+    }
 }
 
 // A value on one line, as a language file shows it.
@@ -274,16 +297,6 @@ void CheckListValue(const TRawEntry& raw, const String& where, std::vector<TFind
     findings.push_back({false, Format("%s: warning: the list %s reads as %d item%s (%s)%s", where,
                                       raw.Name, items.Count(), items.Count() == 1 ? "" : "s",
                                       shown, hint)});
-}
-
-bool LooksLikeList(std::string_view name) {
-    for (std::string_view suffix : {".Items", ".Lines", ".Columns", ".Strings"}) {
-        if (name.size() > suffix.size() &&
-            SameText(name.substr(name.size() - suffix.size()), suffix)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -436,6 +449,9 @@ void SplitFormFiles(const std::vector<String>& files, std::vector<String>& formF
 
 int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err) {
     const TFormat format = FormatOf(options.Output, options.Format);
+    for (const String& form : options.FormFiles) {
+        RefuseSameFile(options.Output, form);
+    }
     TCatalog extracted;
     std::vector<String> formFiles;
     std::vector<String> uiFiles;
@@ -560,8 +576,8 @@ int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
     if (options.FailUnder) {
         for (const TStatsRow& r : rows) {
             if (r.Section.empty() && r.Complete < *options.FailUnder) {
-                err << Format("%s is %.1f%% complete, under %.1f%%\n", r.Language, r.Complete,
-                              *options.FailUnder);
+                const auto [complete, wanted] = DistinctPercents(r.Complete, *options.FailUnder);
+                err << Format("%s is %s complete, under %s\n", r.Language, complete, wanted);
                 code = kExitFindings;
             }
         }
@@ -730,6 +746,10 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
 int Convert(const TConvertOptions& options, std::ostream& out, std::ostream&) {
     const TFormat from = FormatOf(options.Input, options.From);
     const TFormat to = FormatOf(options.Output, options.To);
+    RefuseSameFile(options.Output, options.Input);
+    if (!options.Base.empty()) {
+        RefuseSameFile(options.Output, options.Base);
+    }
     TCatalog catalog = ReadCatalog(options.Input, from, options.Write.LanguageKey);
     if (!options.Base.empty()) {
         AttachBase(catalog, Load(options.Base, options.BaseLanguageKey));
@@ -769,10 +789,13 @@ void AddLanguageOptions(CLI::App* cmd, TWriteOptions& options) {
 } // namespace
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    static constexpr const char* kCommandsHint =
+        " (extract, stats, diff, check or convert; xolocal --help tells more)\n";
     CLI::App app("xolocal: languages of XoLocal programs for developers and translators", "xolocal");
     app.footer(kExitCodesHelp);
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
     app.fallthrough();
+    app.set_version_flag("--version", "xolocal " XO_VERSION);
 
     const String formats =
         "Formats by extension: .lng (language file), .lst (list file), .po, .pot, .xlf/.xliff "
@@ -819,6 +842,15 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     CLI::Option* failOption =
         cmdStats->add_option("--fail-under", failUnder,
                              "Exit with 1 when a language is less complete (percent)")
+            ->check(CLI::Validator(
+                        [](const std::string& text) {
+                            double value = 0;
+                            return CLI::detail::lexical_cast(text, value)
+                                       ? String()
+                                       : "not a number: " + text;
+                        },
+                        "PERCENT", "a number"),
+                    "a number")
             ->check(CLI::Range(0.0, 100.0));
     cmdStats->footer(formats + "\n" + kExitCodesHelp);
 
@@ -864,16 +896,30 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     cmdConvert->add_option("--format,--to", convert.To, "Output format instead of the extension");
     cmdConvert->add_option("--language", convert.Write.LanguageKey, languageHelp);
     cmdConvert->add_option("--base-language", convert.BaseLanguageKey, baseLanguageHelp);
-    cmdConvert->add_flag("--skip-fuzzy", skipFuzzy,
-                         "Leave fuzzy translations out of language and list files");
+    cmdConvert->add_flag("--include-fuzzy", convert.Write.KeepFuzzy,
+                         "Write fuzzy translations (a translator's or msgmerge's guess, to be "
+                         "reviewed) to language and list files and SQLite tables; by default they "
+                         "are left out, as msgfmt leaves them out, and the program shows its "
+                         "original text");
+    cmdConvert->add_flag("--skip-fuzzy", skipFuzzy, "Leave fuzzy translations out (the default)");
     AddLanguageOptions(cmdConvert, convert.Write);
     cmdConvert->footer(formats + "\n" + kExitCodesHelp);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        // A first word that is no command is reported as one, not as an argument too many.
+        if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-' &&
+            dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+            err << "xolocal: unknown command '" << argv[1] << "'" << kCommandsHint;
+            return kExitError;
+        }
         const int code = app.exit(e, out, err);
         return code == 0 ? kExitOk : kExitError;
+    }
+    if (app.get_subcommands().empty()) {
+        err << "xolocal: name a command" << kCommandsHint;
+        return kExitError;
     }
     try {
         if (cmdExtract->parsed()) {
@@ -891,7 +937,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         if (cmdCheck->parsed()) {
             return Check(check, out, err);
         }
-        convert.Write.KeepFuzzy = !skipFuzzy;
+        if (skipFuzzy && convert.Write.KeepFuzzy) {
+            err << "xolocal: --skip-fuzzy and --include-fuzzy contradict each other\n";
+            return kExitError;
+        }
         return Convert(convert, out, err);
     } catch (const Exception& e) {
         err << "xolocal: " << e.Message() << '\n';
