@@ -23,6 +23,9 @@ TCatalog ReadPoText(std::string_view text, const String& sourceName, bool isTemp
 // template leaves obsolete strings out. Written as one step (see WriteOutputFile).
 void WritePoFile(const TCatalog& catalog, const String& fileName, bool templateOnly,
                  const TWriteOptions& options);
+// The text WritePoFile writes; `fileName` names the file in complaints.
+String PoText(const TCatalog& catalog, bool templateOnly, const TWriteOptions& options,
+              const String& fileName);
 
 // Version 1 (XLIFF 1.2) or 2 (XLIFF 2.0); originalName goes into the file element.
 String XliffText(const TCatalog& catalog, int version, const TWriteOptions& options,

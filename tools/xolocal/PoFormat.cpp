@@ -266,6 +266,11 @@ std::vector<int> MessageLines(std::string_view text) {
 
 void WritePoFile(const TCatalog& catalog, const String& fileName, bool templateOnly,
                  const TWriteOptions& options) {
+    WriteOutputFile(fileName, PoText(catalog, templateOnly, options, fileName));
+}
+
+String PoText(const TCatalog& catalog, bool templateOnly, const TWriteOptions& options,
+              const String& fileName) {
     TMemoryFile memory;
     TComplaints complaints(fileName);
     TPoFile file(po_file_create());
@@ -308,7 +313,7 @@ void WritePoFile(const TCatalog& catalog, const String& fileName, bool templateO
                                 fileName));
     }
     complaints.Raise();
-    WriteOutputFile(fileName, memory.Bytes());
+    return memory.Bytes();
 }
 
 TCatalog ReadPoFile(const String& fileName, bool isTemplate) {
@@ -377,6 +382,13 @@ TCatalog ReadPoText(std::string_view text, const String& sourceName, bool isTemp
                                HasCommentLine(po_message_comments(m), kEmptyTranslationMark);
             entry.Obsolete = po_message_is_obsolete(m) != 0;
             entry.Line = line;
+            for (const String* text : {&key, &msgid, static_cast<const String*>(&entry.Value)}) {
+                if (!ValidUtf8(*text)) {
+                    throw EToolError::At(sourceName, line,
+                                         "the message is not UTF-8 text, which the header "
+                                         "declares");
+                }
+            }
             // A template's texts are its msgids: as a base it gives them as its values.
             if (isTemplate && entry.Value.empty()) {
                 entry.Value = msgid;
