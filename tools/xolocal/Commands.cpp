@@ -890,8 +890,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     cmdConvert->add_option("IN", convert.Input, "The file to read")->required();
     cmdConvert->add_option("OUT", convert.Output, "The file to write")->required();
     cmdConvert->add_option("--base", convert.Base,
-                           "The base language: its texts become msgid / source, its strings "
-                           "missing from IN are written untranslated");
+                           "The base language (a .pot too): its texts become msgid / source, "
+                           "its strings missing from IN are written untranslated, in its order; "
+                           "strings of IN it lacks are obsolete (#~ in PO, left out of language "
+                           "and list files and SQLite tables)");
     cmdConvert->add_option("--from", convert.From, "Input format instead of the extension");
     cmdConvert->add_option("--format,--to", convert.To, "Output format instead of the extension");
     cmdConvert->add_option("--language", convert.Write.LanguageKey, languageHelp);
