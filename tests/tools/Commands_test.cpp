@@ -159,10 +159,14 @@ TEST_F(Commands, CheckFindsWhatTheProgramWouldReadWrongly) {
          kExitOk},
         {"list fine", "meNote.Lines=\"\"\"Erste Zeile\"\",\"\"Zweite Zeile\"\"\"\r\n", {}, kExitOk},
     };
+    // The base with the lists too: a string the base lacks is a warning of its own.
+    Write("lists.lng", "[fmMain]\r\nCaption=\"Demo\"\r\nmiFile.Caption=\"&File\"\r\n"
+                       "laCount.Caption=\"%d files in %s\"\r\nmeNote.Lines=\"\"\r\n"
+                       "cbColour.Items=\"\"\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write("check.lng", String("[fmMain]\r\n") + c.lines);
-        const auto r = Run({"check", Path("check.lng"), "--base", Path("english.lng")});
+        const auto r = Run({"check", Path("check.lng"), "--base", Path("lists.lng")});
         EXPECT_EQ(r.Code, c.code) << r.Out << r.Err;
         for (const char* f : c.findings) {
             EXPECT_THAT(r.Out, HasSubstr(Path("check.lng") + f));
@@ -247,6 +251,66 @@ TEST_F(Commands, CheckWithADesignerFileWarnsOfUnnamedObjectsAndTakesItsBaseTexts
     EXPECT_THAT(r.Out, HasSubstr("check.lng:2: error: countLabel.text has other placeholders "
                                  "than the base text (which has %d)"));
     EXPECT_THAT(r.Out, HasSubstr("1 errors, 1 warnings"));
+}
+
+// The paths of a language are checked against a Designer window as against a form: the object
+// path (letter case ignored, as the localizer finds objects), the property (exact, one the
+// localizer handles, a list only where the class keeps one), and blanks around the path. A base
+// string whose object is gone is named as stale.
+TEST_F(Commands, CheckWithADesignerFileChecksEveryPath) {
+    Write("MainWindow.ui", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<ui version=\"4.0\">\n"
+                           " <class>MainWindow</class>\n"
+                           " <widget class=\"QMainWindow\" name=\"MainWindow\">\n"
+                           "  <widget class=\"QWidget\" name=\"centralwidget\">\n"
+                           "   <widget class=\"QPushButton\" name=\"borrowButton\">\n"
+                           "    <property name=\"text\"><string>&amp;Borrow</string></property>\n"
+                           "   </widget>\n"
+                           "   <widget class=\"QComboBox\" name=\"formatCombo\">\n"
+                           "    <item><property name=\"text\"><string>Paper</string></property>"
+                           "</item>\n"
+                           "   </widget>\n"
+                           "   <widget class=\"QLabel\" name=\"plainLabel\"/>\n"
+                           "  </widget>\n"
+                           " </widget>\n"
+                           "</ui>\n");
+    Write("german.lng", "[MainWindow]\r\n"
+                        "centralwidget.borowButton.text=\"&Leihen\"\r\n"
+                        "centralwidget.formatCombo.Items =\"Papier\"\r\n"
+                        "centralwidget.formatCombo.Items=\"Papier\"\r\n"
+                        "centralwidget.borrowButton.txt=\"&Leihen\"\r\n"
+                        "centralwidget.borrowButton.items=\"a,b\"\r\n"
+                        "CENTRALWIDGET.borrowButton.text=\"&Leihen\"\r\n"
+                        "centralwidget.plainLabel.toolTip=\"Hinweis\"\r\n"
+                        "windowTitle=\"Bibliothek\"\r\n"
+                        "\r\n[Other]\r\nanything.text=\"x\"\r\n");
+    const auto r = Run({"check", Path("german.lng"), "--forms", Path("MainWindow.ui")});
+    EXPECT_EQ(r.Code, kExitFindings);
+    const String lng = Path("german.lng");
+    for (const String& finding :
+         {lng + ":2: error: centralwidget.borowButton names no object of the window MainWindow",
+          lng + ":3: error: the path \"centralwidget.formatCombo.Items \" has blanks at its end",
+          lng + ":4: error: Items is no property the window's localizer handles: property names "
+                "are exact, it handles items",
+          lng + ":5: error: txt is no property the window's localizer handles (text, toolTip",
+          lng + ":6: error: a QPushButton has no items", String("5 errors, 0 warnings")}) {
+        EXPECT_THAT(r.Out, HasSubstr(finding));
+    }
+
+    // A base made before the button was renamed: its string is stale, the language's too.
+    Write("english.lng", "[MainWindow]\r\ncentralwidget.oldButton.text=\"&Old\"\r\n"
+                         "centralwidget.borrowButton.text=\"&Borrow\"\r\n");
+    Write("good.lng", "[MainWindow]\r\ncentralwidget.borrowButton.text=\"&Leihen\"\r\n"
+                      "centralwidget.oldButton.text=\"&Alt\"\r\n");
+    const auto stale = Run({"check", Path("good.lng"), "--forms", Path("MainWindow.ui"), "--base",
+                            Path("english.lng")});
+    EXPECT_EQ(stale.Code, kExitFindings);
+    EXPECT_THAT(stale.Out, HasSubstr(Path("english.lng") + ": warning: the base string "
+                                     "MainWindow::centralwidget.oldButton.text is stale: "
+                                     "centralwidget.oldButton names no object"));
+    EXPECT_THAT(stale.Out, HasSubstr(Path("good.lng") + ":3: error: centralwidget.oldButton "
+                                     "names no object"));
+    EXPECT_THAT(stale.Out, HasSubstr("1 errors, 1 warnings"));
 }
 
 TEST_F(Commands, EveryCommandHasHelpAndBadCommandLinesExitWithTwo) {

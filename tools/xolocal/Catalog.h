@@ -118,11 +118,12 @@ struct TWriteOptions {
 // cannot be read. `language` is the key of the rows read from an SQLite table (empty: the file's
 // base name); the other formats hold one language and ignore it.
 TCatalog ReadCatalog(const String& fileName, TFormat format, const String& language = String());
-// Writes the whole catalog, replacing the file in one step (every format: a temporary file that
-// takes the file's place when all of it is written; the old file stays as it was on failure).
-// EToolError when it cannot be written (saying why), or when a string cannot be represented in the
-// format (a section holding "::" in a list or PO file, a line break or NUL in a section or name
-// of a language or list file, a "=" in such a name).
+// Every format is written in one step: a temporary file takes the file's place when all of it is
+// written, and on failure the old file stays as it was (EToolError then says why). A language or
+// list file refuses a section or name holding a line break or NUL, and a name holding "=".
+//
+// Writes the whole catalog, replacing the file. EToolError when it cannot be written, or when a
+// string cannot be represented in the format (a section holding "::" in a list or PO file).
 void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat format,
                   const TWriteOptions& options = {});
 

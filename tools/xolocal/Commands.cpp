@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -619,31 +620,33 @@ int Diff(const TDiffOptions& options, std::ostream& out, std::ostream&) {
     return kExitFindings;
 }
 
-int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
-    const TFormat format = FormatOf(options.Language);
-    std::vector<TFinding> findings;
-    const String& file = options.Language;
+namespace {
 
-    // What the file holds line by line (language and list files), or as the format gives it.
+// What a language holds line by line (language and list files), or as its format gives it.
+TRawFile ReadRawFile(const String& file, TFormat format, const String& languageKey) {
     TRawFile raw;
     if (format == TFormat::Lng || format == TFormat::Lst) {
         try {
-            raw = format == TFormat::Lng ? ScanLanguageFile(file) : ScanListFile(file);
+            return format == TFormat::Lng ? ScanLanguageFile(file) : ScanListFile(file);
         } catch (const Exception& e) {
             throw EToolError(e.Message());
         }
-    } else {
-        // The catalog outlives the loop: Entries() points into it.
-        const TCatalog catalog = ReadCatalog(file, format, options.LanguageKey);
-        for (const TEntry* e : catalog.Entries()) {
-            if (e->Translated) {
-                raw.Entries.push_back({e->Section, e->Name, GetEncodedString(e->Value, '"', '#'),
-                                       e->Line});
-            }
+    }
+    // The catalog outlives the loop: Entries() points into it.
+    const TCatalog catalog = ReadCatalog(file, format, languageKey);
+    for (const TEntry* e : catalog.Entries()) {
+        if (e->Translated) {
+            raw.Entries.push_back({e->Section, e->Name, GetEncodedString(e->Value, '"', '#'),
+                                   e->Line});
         }
     }
-    auto where = [&](int line) { return line > 0 ? Format("%s:%d", file, line) : file; };
+    return raw;
+}
 
+// The lines the program reads wrongly whatever the forms: repeated sections and strings, values
+// that do not decode.
+void CheckLines(const TRawFile& raw, const std::function<String(int)>& where,
+                std::vector<TFinding>& findings) {
     for (const auto& [section, line] : raw.RepeatedSections) {
         findings.push_back({true, Format("%s: error: the section [%s] occurs again; the program "
                                          "reads the first one only",
@@ -662,74 +665,199 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
                                              where(e.Line), e.Name, problem)});
         }
     }
+}
 
-    std::optional<TFormSet> forms;
-    TCatalog base;
-    // "file:line: text" as a warning.
-    auto warnUnnamed = [&](const String& u) {
+// The paths of Qt Designer windows, as their localizers resolve them: object paths ignoring
+// letter case, property names exactly, and only the property names the localizer handles.
+class TUiPaths {
+public:
+    void Add(TUiWindow window) {
+        TWindow& w = FWindows[AnsiFoldCase(window.Section)];
+        w.Section = window.Section;
+        w.PropNames = std::move(window.PropNames);
+        for (auto& [path, cls] : window.Objects) {
+            w.Objects.emplace(AnsiFoldCase(path), cls);
+        }
+    }
+
+    // Why the localizer of the window named `section` cannot write `path`: empty when it can or
+    // when the section names no window of these.
+    String Problem(const String& section, const String& path) const {
+        const auto it = FWindows.find(AnsiFoldCase(section));
+        if (it == FWindows.end()) {
+            return String();
+        }
+        const TWindow& w = it->second;
+        if (path != Trim(path)) {
+            return Format("the path \"%s\" has blanks at its end or start, so it names nothing",
+                          path);
+        }
+        const size_t dot = path.rfind('.');
+        const String objectPath = dot == String::npos ? String() : path.substr(0, dot);
+        const String prop = dot == String::npos ? path : path.substr(dot + 1);
+        const auto object = w.Objects.find(AnsiFoldCase(objectPath));
+        if (object == w.Objects.end()) {
+            return Format("%s names no object of the window %s", objectPath, w.Section);
+        }
+        if (std::find(w.PropNames.begin(), w.PropNames.end(), prop) == w.PropNames.end()) {
+            String known;
+            for (const String& name : w.PropNames) {
+                known += (known.empty() ? "" : ", ") + name;
+                if (SameText(name, prop)) {
+                    return Format("%s is no property the window's localizer handles: property "
+                                  "names are exact, it handles %s",
+                                  prop, name);
+                }
+            }
+            return Format("%s is no property the window's localizer handles (%s)", prop, known);
+        }
+        if (String cls = ListClassProblem(prop, object->second); !cls.empty()) {
+            return cls;
+        }
+        return String();
+    }
+
+private:
+    // The lists Qt keeps outside properties exist for some classes only.
+    static String ListClassProblem(const String& prop, const String& cls) {
+        struct TList {
+            const char* Prop;
+            std::vector<const char*> Classes;
+        };
+        static const TList kLists[] = {
+            {"items", {"QComboBox", "QFontComboBox", "QListWidget"}},
+            {"headerLabels", {"QTreeWidget", "QTableWidget"}},
+            {"verticalHeaderLabels", {"QTableWidget"}},
+            {"tabTexts", {"QTabWidget", "QToolBox"}},
+        };
+        for (const TList& list : kLists) {
+            if (prop == list.Prop &&
+                std::find(list.Classes.begin(), list.Classes.end(), cls) == list.Classes.end()) {
+                return Format("a %s has no %s", cls, prop);
+            }
+        }
+        return String();
+    }
+
+    struct TWindow {
+        String Section;
+        std::vector<String> PropNames;
+        std::map<String, String> Objects; // folded path -> class
+    };
+    std::map<String, TWindow> FWindows;
+};
+
+// The forms and Designer windows that --forms names, their base texts and their unnamed objects.
+struct TCheckForms {
+    std::optional<TFormSet> Forms;
+    TUiPaths UiPaths;
+    TCatalog Base;
+    std::vector<String> Unnamed; // "file:line: text"
+
+    TCheckForms(const std::vector<String>& files, const TLocalizerOptions& options,
+                std::ostream& err) {
+        std::vector<String> formFiles;
+        std::vector<String> uiFiles;
+        SplitFormFiles(files, formFiles, uiFiles);
+        if (!formFiles.empty()) {
+            TProgress progress(err, "Reading forms", formFiles.size());
+            Forms.emplace(formFiles, options, [&](size_t done) { progress.Step(done); });
+            Unnamed = Forms->Unnamed();
+            Base = Forms->Save();
+        }
+        for (const String& ui : uiFiles) {
+            TUiWindow window;
+            ExtractUiText(ui, ReadFileBytes(ui), options, Base, &Unnamed, &window);
+            UiPaths.Add(std::move(window));
+        }
+    }
+
+    // Why `path` of `section` names nothing the forms' localizers write; empty when it does, or
+    // when the section is no form's.
+    String Problem(const String& section, const String& path, bool& isList) {
+        if (Forms) {
+            const std::optional<bool> resolves = Forms->Resolves(section, path, isList);
+            if (resolves && !*resolves) {
+                return Format("%s names no component or property of the form %s that its "
+                              "localizer handles",
+                              path, section);
+            }
+        }
+        return UiPaths.Problem(section, path);
+    }
+};
+
+// Placeholders and accelerators that differ from the base text.
+void CompareWithBase(const TRawEntry& e, const TEntry& b, const String& where,
+                     std::vector<TFinding>& findings) {
+    const String value = GetDecodedString(e.Raw, '"', '#');
+    if (value.empty()) {
+        return;
+    }
+    if (Placeholders(b.Value) != Placeholders(value)) {
+        String want;
+        for (const String& p : Placeholders(b.Value)) {
+            want += (want.empty() ? "" : " ") + p;
+        }
+        findings.push_back({true, Format("%s: error: %s has other placeholders than the base "
+                                         "text (which has %s)",
+                                         where, e.Name, want.empty() ? "none" : want)});
+    }
+    const size_t baseKeys = Accelerators(b.Value);
+    const size_t keys = Accelerators(value);
+    if (baseKeys != keys) {
+        findings.push_back({false, Format("%s: warning: %s has %d accelerator%s (&), the base "
+                                          "text %d",
+                                          where, e.Name, static_cast<int>(keys),
+                                          keys == 1 ? "" : "s", static_cast<int>(baseKeys))});
+    }
+}
+
+} // namespace
+
+int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
+    const String& file = options.Language;
+    const TRawFile raw = ReadRawFile(file, FormatOf(file), options.LanguageKey);
+    auto where = [&](int line) { return line > 0 ? Format("%s:%d", file, line) : file; };
+    std::vector<TFinding> findings;
+    CheckLines(raw, where, findings);
+
+    TCheckForms forms(options.FormFiles, options.Localizer, err);
+    for (const String& u : forms.Unnamed) {
+        // "file:line: text" as a warning.
         findings.push_back(
             {false, u.substr(0, u.find(": ") + 2) + "warning: " + u.substr(u.find(": ") + 2)});
-    };
-    std::vector<String> formFiles;
-    std::vector<String> uiFiles;
-    SplitFormFiles(options.FormFiles, formFiles, uiFiles);
-    if (!formFiles.empty()) {
-        TProgress progress(err, "Reading forms", formFiles.size());
-        forms.emplace(formFiles, options.Localizer, [&](size_t done) { progress.Step(done); });
-        for (const String& u : forms->Unnamed()) {
-            warnUnnamed(u);
+    }
+    const bool baseGiven = !options.Base.empty();
+    const TCatalog base = baseGiven ? Load(options.Base, options.BaseLanguageKey) : forms.Base;
+    if (baseGiven && !options.FormFiles.empty()) {
+        // A base string the forms no longer have is stale: its widget was removed or renamed.
+        for (const TEntry* b : base.Entries()) {
+            bool isList = false;
+            if (String problem = forms.Problem(b->Section, b->Name, isList); !problem.empty()) {
+                findings.push_back({false, Format("%s: warning: the base string %s%s%s is stale: "
+                                                  "%s",
+                                                  options.Base, b->Section, kKeySeparator,
+                                                  b->Name, problem)});
+            }
         }
-        base = forms->Save();
-    }
-    // Qt Designer files give their windows' texts as base texts and their unnamed objects; the
-    // paths of their sections are not checked (a blank text is no entry of theirs).
-    std::vector<String> unnamedUi;
-    ExtractUiFiles(uiFiles, options.Localizer, base, &unnamedUi);
-    for (const String& u : unnamedUi) {
-        warnUnnamed(u);
-    }
-    if (!options.Base.empty()) {
-        base = Load(options.Base, options.BaseLanguageKey);
     }
 
     for (const TRawEntry& e : raw.Entries) {
         bool isList = LooksLikeList(e.Name);
-        if (forms) {
-            const std::optional<bool> resolves = forms->Resolves(e.Section, e.Name, isList);
-            if (resolves && !*resolves) {
-                findings.push_back({true, Format("%s: error: %s names no component or property "
-                                                 "of the form %s that its localizer handles",
-                                                 where(e.Line), e.Name, e.Section)});
-                continue;
-            }
+        if (String problem = forms.Problem(e.Section, e.Name, isList); !problem.empty()) {
+            findings.push_back({true, Format("%s: error: %s", where(e.Line), problem)});
+            continue;
         }
         if (isList) {
             CheckListValue(e, where(e.Line), findings);
         }
-        const TEntry* b = base.Find(e.Section, e.Name);
-        if (b == nullptr) {
-            continue;
-        }
-        const String value = GetDecodedString(e.Raw, '"', '#');
-        if (value.empty()) {
-            continue;
-        }
-        if (Placeholders(b->Value) != Placeholders(value)) {
-            String want;
-            for (const String& p : Placeholders(b->Value)) {
-                want += (want.empty() ? "" : " ") + p;
-            }
-            findings.push_back({true, Format("%s: error: %s has other placeholders than the base "
-                                             "text (which has %s)",
-                                             where(e.Line), e.Name, want.empty() ? "none" : want)});
-        }
-        const size_t baseKeys = Accelerators(b->Value);
-        const size_t keys = Accelerators(value);
-        if (baseKeys != keys) {
-            findings.push_back({false, Format("%s: warning: %s has %d accelerator%s (&), the base "
-                                              "text %d",
-                                              where(e.Line), e.Name, static_cast<int>(keys),
-                                              keys == 1 ? "" : "s", static_cast<int>(baseKeys))});
+        if (const TEntry* b = base.Find(e.Section, e.Name)) {
+            CompareWithBase(e, *b, where(e.Line), findings);
+        } else if (baseGiven && !IsSettings(e.Section)) {
+            findings.push_back({false, Format("%s: warning: %s%s%s is not in the base: obsolete "
+                                              "(convert with --base leaves it out)",
+                                              where(e.Line), e.Section, kKeySeparator, e.Name)});
         }
     }
 
@@ -867,13 +995,16 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         "check", "Find what a program would read wrongly in a language");
     cmdCheck->description(
         "Find what a program would read wrongly in a language: values that do not decode, "
-        "strings given twice, paths that name nothing in the forms, placeholders (%s, %d) and "
-        "accelerators (&) that differ from the base, list values that split where not meant, "
-        "unnamed components of the forms and unnamed objects of Qt Designer files");
+        "strings given twice, paths that name nothing in the forms or Qt Designer windows "
+        "(unknown objects, properties the localizer does not handle, blanks around a path), "
+        "placeholders (%s, %d) and accelerators (&) that differ from the base, list values that "
+        "split where not meant, strings the base lacks (obsolete) and base strings the forms "
+        "lack (stale), unnamed components of the forms and unnamed objects of Qt Designer "
+        "files");
     cmdCheck->add_option("LANG", check.Language, "The language to check")->required();
     cmdCheck->add_option("--forms", check.FormFiles,
-                         "Form files whose components the paths must name, and Qt Designer "
-                         "(.ui) files (both also give the base texts)")
+                         "Form files (.xfm) and Qt Designer files (.ui) whose objects and "
+                         "properties the paths must name (both also give the base texts)")
         ->check(CLI::ExistingFile);
     cmdCheck->add_option("--base", check.Base, "The base language for placeholders and "
                                                "accelerators");

@@ -17,15 +17,15 @@ namespace xo::xolocal {
 TCatalog ReadPoFile(const String& fileName, bool isTemplate = false);
 // The same for a PO text; `sourceName` names it in complaints.
 TCatalog ReadPoText(std::string_view text, const String& sourceName, bool isTemplate = false);
+// The text WritePoFile writes; `fileName` names the file in complaints.
+String PoText(const TCatalog& catalog, bool templateOnly, const TWriteOptions& options,
+              const String& fileName);
 // msgctxt "Section::Name", msgid the base text (the entry's own value when it has none), msgstr
 // the translation (empty for an untranslated entry and in a template), fuzzy and obsolete marks,
 // the translator comment of an empty translation, a note for translators on list values. A
 // template leaves obsolete strings out. Written as one step (see WriteOutputFile).
 void WritePoFile(const TCatalog& catalog, const String& fileName, bool templateOnly,
                  const TWriteOptions& options);
-// The text WritePoFile writes; `fileName` names the file in complaints.
-String PoText(const TCatalog& catalog, bool templateOnly, const TWriteOptions& options,
-              const String& fileName);
 
 // Version 1 (XLIFF 1.2) or 2 (XLIFF 2.0); originalName goes into the file element.
 String XliffText(const TCatalog& catalog, int version, const TWriteOptions& options,
