@@ -62,10 +62,15 @@ TEST_F(Commands, StatsCountsEachLanguageAgainstTheBase) {
     EXPECT_EQ(json.Out, "{\"base\": \"" + Path("english.lng") + "\", \"languages\": [{\"file\": \"" +
                             Path("german.lng") +
                             "\", \"base\": 8, \"translated\": 5, \"fuzzy\": 0, \"missing\": 3, "
-                            "\"obsolete\": 1, \"identical\": 1, \"complete\": 62.5}]}\n");
+                            "\"obsolete\": 1, \"identical\": 1, \"complete\": 62.5, "
+                            "\"obsolete_paths\": [\"fmMain::laGone.Caption\"]}]}\n");
     const auto table = Run({"stats", Path("english.lng"), Path("german.lng"), "--by-section"});
     EXPECT_THAT(table.Out, HasSubstr("  fmAbout     2           1      0        1         0  "
                                      "        0     50.0%\n"));
+    // Obsolete strings by name, not only counted.
+    EXPECT_THAT(table.Out, HasSubstr("german.lng: 1 obsolete (not in the base; check names them, "
+                                     "convert with --base leaves them out):\n"
+                                     "  fmMain::laGone.Caption\n"));
 }
 
 TEST_F(Commands, StatsFailsUnderTheGivenCompleteness) {
@@ -311,6 +316,43 @@ TEST_F(Commands, CheckWithADesignerFileChecksEveryPath) {
     EXPECT_THAT(stale.Out, HasSubstr(Path("good.lng") + ":3: error: centralwidget.oldButton "
                                      "names no object"));
     EXPECT_THAT(stale.Out, HasSubstr("1 errors, 1 warnings"));
+}
+
+// extract again after an object was removed: the strings no longer found are named, kept in the
+// file (obsolete in PO) until --prune removes them; the program's own sections are left alone.
+TEST_F(Commands, ExtractNamesStringsNoLongerInTheForms) {
+    const String before = "<?xml version=\"1.0\"?>\n<ui version=\"4.0\"><class>Dialog</class>"
+                          "<widget class=\"QDialog\" name=\"Dialog\">"
+                          "<property name=\"windowTitle\"><string>Lend</string></property>"
+                          "<widget class=\"QLabel\" name=\"oldLabel\"><property name=\"text\">"
+                          "<string>Old</string></property></widget></widget></ui>\n";
+    String after = before;
+    after.replace(after.find("oldLabel"), 8, "newLabel");
+    for (const char* name : {"base.lng", "base.po"}) {
+        SCOPED_TRACE(name);
+        Write("Dialog.ui", before);
+        ASSERT_EQ(Run({"extract", Path("Dialog.ui"), "-o", Path(name)}).Code, kExitOk);
+        if (String(name) == "base.lng") {
+            WriteFileAtomic(Path(name), Read(name) + "[Additional Strings]\r\nsTitle=\"T\"\r\n");
+        }
+        Write("Dialog.ui", after);
+        const auto kept = Run({"extract", Path("Dialog.ui"), "-o", Path(name)});
+        EXPECT_EQ(kept.Code, kExitOk);
+        EXPECT_THAT(kept.Out, HasSubstr("(1 new)\n1 strings are no longer in the forms"));
+        EXPECT_THAT(kept.Out, HasSubstr(":\n  Dialog::oldLabel.text\n"));
+        const TCatalog read = ReadCatalog(Path(name), FormatOf(Path(name)));
+        ASSERT_NE(read.Find("Dialog", "oldLabel.text"), nullptr);
+        EXPECT_EQ(read.Find("Dialog", "oldLabel.text")->Obsolete, String(name) == "base.po");
+
+        const auto pruned = Run({"extract", Path("Dialog.ui"), "-o", Path(name), "--prune"});
+        EXPECT_THAT(pruned.Out, HasSubstr("(0 new)\n1 strings are no longer in the forms (their "
+                                          "objects were removed or renamed), removed:"));
+        const TCatalog left = ReadCatalog(Path(name), FormatOf(Path(name)));
+        EXPECT_EQ(left.Find("Dialog", "oldLabel.text"), nullptr);
+        EXPECT_NE(left.Find("Dialog", "newLabel.text"), nullptr);
+        EXPECT_EQ(left.Find("Additional Strings", "sTitle") != nullptr,
+                  String(name) == "base.lng");
+    }
 }
 
 TEST_F(Commands, EveryCommandHasHelpAndBadCommandLinesExitWithTwo) {

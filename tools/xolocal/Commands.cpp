@@ -417,8 +417,11 @@ std::vector<TStatsRow> ComputeStats(const TCatalog& base, const TCatalog& langua
     }
     for (const TEntry* e : language.Entries()) {
         if (!IsSettings(e->Section) && base.Find(e->Section, e->Name) == nullptr) {
-            ++total.Obsolete;
-            ++row(e->Section).Obsolete;
+            const String path = e->Section + String(kKeySeparator) + e->Name;
+            for (TStatsRow* r : {&total, &row(e->Section)}) {
+                ++r->Obsolete;
+                r->ObsoletePaths.push_back(path);
+            }
         }
     }
     std::vector<TStatsRow> rows{total};
@@ -448,6 +451,132 @@ void SplitFormFiles(const std::vector<String>& files, std::vector<String>& formF
 
 // --- commands ---------------------------------------------------------------------------------
 
+namespace {
+
+String KeyOf(std::string_view section, std::string_view name) {
+    return AnsiFoldCase(section) + '\n' + AnsiFoldCase(name);
+}
+
+// Strings a file holds in a section of the forms that the forms no longer give: their object was
+// removed or renamed. Sections the forms do not have (the program's own strings) are not looked at.
+class TStaleStrings {
+public:
+    explicit TStaleStrings(const TCatalog& extracted)
+        : FExtracted(extracted) {
+        for (const String& section : extracted.Sections()) {
+            FSections.insert(AnsiFoldCase(section));
+        }
+    }
+    // Takes note of a string of the file; true when it is stale.
+    bool Note(const String& section, const String& name) {
+        if (FSections.count(AnsiFoldCase(section)) == 0 ||
+            FExtracted.Find(section, name) != nullptr || !FKeys.insert(KeyOf(section, name)).second) {
+            return false;
+        }
+        FNames.push_back(section + String(kKeySeparator) + name);
+        return true;
+    }
+    bool Holds(const String& section, const String& name) const {
+        return FKeys.count(KeyOf(section, name)) != 0;
+    }
+    const std::vector<String>& Names() const { return FNames; }
+
+private:
+    const TCatalog& FExtracted;
+    std::set<String> FSections;
+    std::set<String> FKeys;
+    std::vector<String> FNames;
+};
+
+// A language file's text (CR LF lines, as an in-memory file writes it) without the lines of the
+// given strings.
+String WithoutStrings(const String& text, const TStaleStrings& stale) {
+    String kept;
+    String section;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        end = end == String::npos ? text.size() : end + 2;
+        const std::string_view line(text.data() + at, end - at);
+        const std::string_view bare = line.substr(0, line.find('\r'));
+        if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') {
+            section = String(bare.substr(1, bare.size() - 2));
+        }
+        const size_t eq = bare.find('=');
+        if (eq == std::string_view::npos || bare.front() == ';' ||
+            !stale.Holds(section, String(bare.substr(0, eq)))) {
+            kept += line;
+        }
+        at = end;
+    }
+    return kept;
+}
+
+// Merges what was extracted into the language file itself, as the source writes it: every line
+// there stays (stale ones unless pruned), new strings go to the end of their sections.
+size_t MergeIntoLanguageFile(const TCatalog& extracted, const String& fileName, bool prune,
+                             TStaleStrings& stale) {
+    TMemIniFile file(fileName);
+    TStringList sections;
+    TStringList names;
+    file.ReadSections(&sections);
+    for (int s = 0; s < sections.Count(); ++s) {
+        file.ReadSection(sections.Strings(s), &names);
+        for (int n = 0; n < names.Count(); ++n) {
+            stale.Note(sections.Strings(s), names.Strings(n));
+        }
+    }
+    size_t added = 0;
+    for (const TEntry* e : extracted.Entries()) {
+        if (!file.ValueExists(e->Section, e->Name)) {
+            file.WriteString(e->Section, e->Name, GetEncodedString(e->Value, '"', '#'));
+            ++added;
+        }
+    }
+    WriteOutputFile(fileName, prune ? WithoutStrings(file.Text(), stale) : file.Text());
+    return added;
+}
+
+// The same for the other formats, through a catalog. A stale string of a format that carries the
+// base text becomes obsolete (PO "#~"); pruned, it goes.
+size_t MergeIntoCatalog(const TCatalog& extracted, const TExtractOptions& options, TFormat format,
+                        TStaleStrings& stale) {
+    TCatalog existing = ReadCatalog(options.Output, format, options.Write.LanguageKey);
+    for (TEntry* old : existing.Entries()) {
+        if (stale.Note(old->Section, old->Name) && CarriesSource(format)) {
+            old->Obsolete = true;
+        }
+    }
+    size_t added = 0;
+    for (const TEntry* e : extracted.Entries()) {
+        if (TEntry* old = existing.Find(e->Section, e->Name)) {
+            // A translation of a base text that changed is to be reviewed.
+            if (CarriesSource(format) && old->Source != e->Value) {
+                old->Fuzzy = old->Translated;
+                old->Source = e->Value;
+            }
+            continue;
+        }
+        TEntry entry = *e;
+        entry.Source = e->Value;
+        entry.Translated = !CarriesSource(format);
+        existing.Put(entry);
+        ++added;
+    }
+    if (options.Prune) {
+        TCatalog kept;
+        for (const TEntry* e : existing.Entries()) {
+            if (!stale.Holds(e->Section, e->Name)) {
+                kept.Put(*e);
+            }
+        }
+        existing = std::move(kept);
+    }
+    WriteCatalog(existing, options.Output, format, options.Write);
+    return added;
+}
+
+} // namespace
+
 int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err) {
     const TFormat format = FormatOf(options.Output, options.Format);
     for (const String& form : options.FormFiles) {
@@ -468,43 +597,28 @@ int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err
                        (format != TFormat::Sqlite ||
                         SqliteHoldsLanguage(options.Output, options.Write.LanguageKey));
     size_t added = extracted.Count();
+    TStaleStrings stale(extracted);
     if (merge && format == TFormat::Lng) {
-        // Into the language file itself, as the source writes it: every line there stays, new
-        // strings go to the end of their sections.
-        TMemIniFile file(options.Output);
-        added = 0;
-        for (const TEntry* e : extracted.Entries()) {
-            if (!file.ValueExists(e->Section, e->Name)) {
-                file.WriteString(e->Section, e->Name, GetEncodedString(e->Value, '"', '#'));
-                ++added;
-            }
-        }
-        file.UpdateFile();
+        added = MergeIntoLanguageFile(extracted, options.Output, options.Prune, stale);
     } else if (merge) {
-        TCatalog existing = ReadCatalog(options.Output, format, options.Write.LanguageKey);
-        added = 0;
-        for (const TEntry* e : extracted.Entries()) {
-            if (TEntry* old = existing.Find(e->Section, e->Name)) {
-                // A translation of a base text that changed is to be reviewed.
-                if (CarriesSource(format) && old->Source != e->Value) {
-                    old->Fuzzy = old->Translated;
-                    old->Source = e->Value;
-                }
-                continue;
-            }
-            TEntry entry = *e;
-            entry.Source = e->Value;
-            entry.Translated = !CarriesSource(format);
-            existing.Put(entry);
-            ++added;
-        }
-        WriteCatalog(existing, options.Output, format, options.Write);
+        added = MergeIntoCatalog(extracted, options, format, stale);
     } else {
         WriteCatalog(extracted, options.Output, format, options.Write);
     }
     out << Format("Extracted %d strings from %d forms into %s (%d new)\n",
                   static_cast<int>(extracted.Count()), static_cast<int>(options.FormFiles.size()),
                   options.Output, static_cast<int>(added));
+    if (!stale.Names().empty()) {
+        out << Format("%d strings are no longer in the forms (their objects were removed or "
+                      "renamed), %s:\n",
+                      static_cast<int>(stale.Names().size()),
+                      options.Prune            ? "removed"
+                      : CarriesSource(format) ? "kept as obsolete; --prune removes them"
+                                              : "kept; --prune removes them");
+        for (const String& name : stale.Names()) {
+            out << "  " << name << '\n';
+        }
+    }
     return kExitOk;
 }
 
@@ -536,14 +650,19 @@ int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
             if (r.Section.empty() && i > 0 && options.BySection) {
                 out << "]}";
             }
+            String paths;
+            for (const String& path : r.ObsoletePaths) {
+                paths += (paths.empty() ? "" : ", ") + JsonString(path);
+            }
+            const String obsolete = ", \"obsolete_paths\": [" + paths + "]";
             if (r.Section.empty()) {
                 out << (firstLanguage ? "" : ", ") << "{\"file\": " << JsonString(r.Language)
-                    << ", " << counts;
+                    << ", " << counts << obsolete;
                 out << (options.BySection ? ", \"sections\": [" : "}");
                 firstLanguage = false;
             } else {
                 out << (rows[i - 1].Section.empty() ? "" : ", ") << "{\"section\": "
-                    << JsonString(r.Section) << ", " << counts << "}";
+                    << JsonString(r.Section) << ", " << counts << obsolete << "}";
             }
         }
         if (options.BySection && !rows.empty()) {
@@ -572,6 +691,16 @@ int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
             table.Add(cells);
         }
         table.Print(out);
+        for (const TStatsRow& r : rows) {
+            if (r.Section.empty() && !r.ObsoletePaths.empty()) {
+                out << Format("\n%s: %d obsolete (not in the base; check names them, convert "
+                              "with --base leaves them out):\n",
+                              r.Language, static_cast<int>(r.ObsoletePaths.size()));
+                for (const String& path : r.ObsoletePaths) {
+                    out << "  " << path << '\n';
+                }
+            }
+        }
     }
     int code = kExitOk;
     if (options.FailUnder) {
@@ -951,6 +1080,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         ->required();
     cmdExtract->add_option("--format", extract.Format, "Output format instead of the extension");
     cmdExtract->add_flag("--replace", extract.Replace, "Write a fresh file over an existing one");
+    cmdExtract->add_flag("--prune", extract.Prune,
+                         "Remove the strings of an existing file that the forms no longer have "
+                         "(in the forms' sections); without it they are kept and named");
     cmdExtract->add_option("--language", extract.Write.LanguageKey, languageHelp);
     AddLocalizerOptions(cmdExtract, extract.Localizer);
     AddLanguageOptions(cmdExtract, extract.Write);
