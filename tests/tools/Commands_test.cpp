@@ -229,6 +229,24 @@ TEST_F(Commands, CheckWithFormsNamesPathsAndUnnamedComponents) {
     EXPECT_THAT(r.Out, HasSubstr("2 errors, 2 warnings"));
 }
 
+// A language the program lists but whose file is missing (misspelt) shows the designed texts
+// without a word: check names it.
+TEST_F(Commands, CheckNamesLanguageFilesTheFormsListButThatAreMissing) {
+    Write("Form.xfm", "object fmMain: TForm\n"
+                      "  Caption = 'Demo'\n"
+                      "  object LangSource: TXoLanguageSource\n"
+                      "    Languages.Strings = (\n"
+                      "      'English=" + Path("english.lng") + "'\n"
+                      "      'Deutsch=" + Path("germn.lng") + "')\n"
+                      "  end\n"
+                      "end\n");
+    const auto r = Run({"check", Path("german.lng"), "--forms", Path("Form.xfm")});
+    EXPECT_EQ(r.Code, kExitFindings);
+    EXPECT_THAT(r.Out, HasSubstr("fmMain.LangSource: error: the language Deutsch names the file " +
+                                 Path("germn.lng") + ", which does not exist"));
+    EXPECT_THAT(r.Out, Not(HasSubstr("English names")));
+}
+
 TEST_F(Commands, CheckWithADesignerFileWarnsOfUnnamedObjectsAndTakesItsBaseTexts) {
     Write("Dialog.ui", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<ui version=\"4.0\">\n"

@@ -2,8 +2,10 @@
 #include "tools/xolocal/OutputFile.h"
 #include "tools/xolocal/UiExtract.h"
 
+#include "platform/FormFiles.h"
 #include "platform/IniFiles.h"
 #include "platform/Strings.h"
+#include "suite/XoLocal.h"
 #include "suite/XoLocalUtils.h"
 
 #include <CLI/CLI.hpp>
@@ -901,6 +903,36 @@ struct TCheckForms {
         }
     }
 
+    // The language files that the file sources of the forms list and that do not exist where the
+    // program opens them (relative to the current folder, as the source uses the names), as
+    // "Form.Source: text".
+    std::vector<String> MissingLanguageFiles() const {
+        std::vector<String> missing;
+        if (!Forms) {
+            return missing;
+        }
+        for (const String& form : Base.Sections()) {
+            const TComponent* root = FindRoot(form);
+            for (int c = 0; root != nullptr && c < root->ComponentCount(); ++c) {
+                auto* source = dynamic_cast<TXoFileLanguageSource*>(root->Components(c));
+                if (source == nullptr) {
+                    continue;
+                }
+                TStrings* languages = source->Languages();
+                for (int i = 0; i < languages->Count(); ++i) {
+                    const String file = source->GetLanguageFile(i);
+                    if (!file.empty() && !FileExists(file)) {
+                        missing.push_back(Format("%s.%s: the language %s names the file %s, "
+                                                 "which does not exist (the program shows the "
+                                                 "designed texts for it)",
+                                                 form, source->Name(), languages->Names(i), file));
+                    }
+                }
+            }
+        }
+        return missing;
+    }
+
     // Why `path` of `section` names nothing the forms' localizers write; empty when it does, or
     // when the section is no form's.
     String Problem(const String& section, const String& path, bool& isList) {
@@ -952,10 +984,17 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
     CheckLines(raw, where, findings);
 
     TCheckForms forms(options.FormFiles, options.Localizer, err);
-    for (const String& u : forms.Unnamed) {
-        // "file:line: text" as a warning.
+    // "place: text" as a finding.
+    auto located = [&](bool error, const String& text) {
+        const size_t at = text.find(": ") + 2;
         findings.push_back(
-            {false, u.substr(0, u.find(": ") + 2) + "warning: " + u.substr(u.find(": ") + 2)});
+            {error, text.substr(0, at) + (error ? "error: " : "warning: ") + text.substr(at)});
+    };
+    for (const String& u : forms.Unnamed) {
+        located(false, u);
+    }
+    for (const String& m : forms.MissingLanguageFiles()) {
+        located(true, m);
     }
     const bool baseGiven = !options.Base.empty();
     const TCatalog base = baseGiven ? Load(options.Base, options.BaseLanguageKey) : forms.Base;
