@@ -206,4 +206,32 @@ TEST_F(PoFormat, WrittenForTranslators) {
     EXPECT_EQ(Read("shell.log"), "");
 }
 
+// Programs writing one PO file at the same time never leave a mixed or cut file: each write takes
+// the file's place whole.
+TEST_F(PoFormat, ConcurrentWritersLeaveAWholeFile) {
+    String big = "[fmMain]\r\n";
+    for (int i = 0; i < 3000; ++i) {
+        big += Format("laLabel%d.Caption=\"Text number %d of the big window\"\r\n", i, i);
+    }
+    Write("big.lng", big);
+    const String convert = String(XO_XOLOCAL_PROGRAM) + " convert " + Path("big.lng") + " " +
+                           Path("keep.po") + " >/dev/null 2>&1";
+    String script;
+    for (int writer = 0; writer < 8; ++writer) {
+        script += convert + " & ";
+    }
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Shell("bash -c '" + script + "wait'"), 0);
+        const TCatalog read = ReadCatalog(Path("keep.po"), TFormat::Po);
+        EXPECT_EQ(read.Count(), 3000u);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
+        const String name = entry.path().filename().string();
+        EXPECT_TRUE(name == "big.lng" || name == "keep.po" || name == "english.lng" ||
+                    name == "german.lng" || name == "shell.log")
+            << name; // no temporary file is left behind
+    }
+}
+
 } // namespace
