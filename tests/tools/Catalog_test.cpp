@@ -49,8 +49,7 @@ TEST_F(CatalogTest, ConversionsRoundTripByteForByte) {
         base.emplace_back("fmMain", name, "base of " + name);
         german.emplace_back("fmMain", name, value);
     }
-    // A string only the language has, and the settings section, come back too.
-    german.emplace_back("fmMain", "laGone.Caption", "obsolete\r\nbut kept");
+    // The settings section comes back too (a string the base lacks is obsolete: PoFormat_test).
     german.emplace_back("General Settings", "FontCharSet", "RUSSIAN_CHARSET");
     base.emplace_back("fmAbout", "buOK.Caption", "&OK"); // untranslated: stays absent
     WriteLanguage("base.lng", base);

@@ -4,6 +4,7 @@
 #include "platform/Strings.h"
 #include "suite/XoLocalUtils.h"
 #include "tools/xolocal/Formats.h"
+#include "tools/xolocal/OutputFile.h"
 
 #include <filesystem>
 
@@ -186,16 +187,68 @@ bool CarriesSource(TFormat format) {
 }
 
 bool WrittenAsTranslation(const TEntry& entry, const TWriteOptions& options) {
-    return entry.Translated && (options.KeepFuzzy || !entry.Fuzzy);
+    return entry.Translated && !entry.Obsolete && (options.KeepFuzzy || !entry.Fuzzy);
+}
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    const std::size_t length = c < 0x80                 ? 1
+                               : c >= 0xC2 && c <= 0xDF ? 2
+                               : (c & 0xF0) == 0xE0     ? 3
+                               : c >= 0xF0 && c <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || at + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    // Neither overlong three- and four-byte forms, nor surrogates, nor beyond U+10FFFF.
+    const auto second = static_cast<unsigned char>(text[at + 1 < text.size() ? at + 1 : at]);
+    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) ||
+        (c == 0xF0 && second < 0x90) || (c == 0xF4 && second > 0x8F)) {
+        return 0;
+    }
+    return length;
+}
+
+bool LooksLikeList(std::string_view name) {
+    for (std::string_view suffix : {".Items", ".Lines", ".Columns", ".Strings"}) {
+        if (name.size() > suffix.size() &&
+            SameText(name.substr(name.size() - suffix.size()), suffix)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
 
 void Store(const String& fileName, std::string_view bytes) {
-    try {
-        WriteFileAtomic(fileName, bytes);
-    } catch (const Exception& e) {
-        throw EToolError(e.Message());
+    WriteOutputFile(fileName, bytes);
+}
+
+// A section or name that a language or list file cannot hold as it is: a line break would start a
+// new line (or section) of the reader's, a NUL byte ends the text, a "=" in a name moves the
+// split between name and value, a ";" in front of a name makes a comment of the line.
+void CheckLineName(const TEntry& e, const char* what) {
+    auto refuse = [&](const char* why) {
+        throw EToolError(Format("The string %s%s%s cannot be written to a %s: %s", e.Section,
+                                kKeySeparator, e.Name, what, why));
+    };
+    for (const String* text : {&e.Section, &e.Name}) {
+        if (text->find_first_of(String("\r\n\0", 3)) != String::npos) {
+            refuse(text == &e.Section ? "its section holds a line break or a NUL character"
+                                      : "its name holds a line break or a NUL character");
+        }
+    }
+    if (e.Name.find('=') != String::npos) {
+        refuse("its name holds \"=\"");
+    }
+    if (e.Name.starts_with(';')) {
+        refuse("its name starts with \";\", which makes a comment of the line");
     }
 }
 
@@ -267,6 +320,7 @@ String LanguageFileText(const TCatalog& catalog, const TWriteOptions& options) {
     TMemIniFile file("");
     for (const TEntry* e : catalog.Entries()) {
         if (WrittenAsTranslation(*e, options)) {
+            CheckLineName(*e, "language file");
             file.WriteString(e->Section, e->Name, GetEncodedString(e->Value, '"', '#'));
         }
     }
@@ -283,6 +337,7 @@ String ListFileText(const TCatalog& catalog, const TWriteOptions& options) {
             throw EToolError(Format("Section '%s' holds \"::\" and cannot be named in a list file",
                                     e->Section));
         }
+        CheckLineName(*e, "list file");
         lines.Add(e->Section + String(kKeySeparator) + e->Name + "=" +
                   GetEncodedString(e->Value, '"', '#'));
     }
@@ -297,7 +352,7 @@ TCatalog ReadCatalog(const String& fileName, TFormat format, const String& langu
         return ReadListFile(fileName);
     case TFormat::Po:
     case TFormat::Pot:
-        return ReadPoFile(fileName);
+        return ReadPoFile(fileName, format == TFormat::Pot);
     case TFormat::Xliff12:
     case TFormat::Xliff20:
         return ReadXliffFile(fileName);
@@ -331,28 +386,29 @@ void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat forma
 }
 
 void AttachBase(TCatalog& language, const TCatalog& base) {
-    for (TEntry* e : language.Entries()) {
-        if (const TEntry* b = base.Find(e->Section, e->Name)) {
-            e->Source = b->Value;
-            e->Obsolete = false;
-        } else {
-            e->Source.reset();
-            e->Obsolete = !SameText(e->Section, kSettingsSection);
-        }
-        if (e->Value.empty() && !e->Fuzzy) {
-            e->Translated = false;
-        }
-    }
+    TCatalog attached;
     for (const TEntry* b : base.Entries()) {
-        if (language.Find(b->Section, b->Name) == nullptr) {
-            TEntry entry;
+        TEntry entry;
+        if (const TEntry* e = language.Find(b->Section, b->Name)) {
+            entry = *e;
+        } else {
             entry.Section = b->Section;
             entry.Name = b->Name;
-            entry.Source = b->Value;
             entry.Translated = false;
-            language.Put(entry);
+        }
+        entry.Source = b->Value;
+        entry.Obsolete = false;
+        attached.Put(entry);
+    }
+    for (const TEntry* e : language.Entries()) {
+        if (base.Find(e->Section, e->Name) == nullptr) {
+            TEntry entry = *e;
+            entry.Source.reset();
+            entry.Obsolete = !SameText(e->Section, kSettingsSection);
+            attached.Put(entry);
         }
     }
+    language = std::move(attached);
 }
 
 } // namespace xo::xolocal

@@ -107,8 +107,9 @@ struct TWriteOptions {
     // Language codes for PO headers and XLIFF; empty: left out where the format allows it.
     String SourceLanguage = "en";
     String TargetLanguage;
-    // Fuzzy translations written to a language file (they are a translator's text).
-    bool KeepFuzzy = true;
+    // Fuzzy translations written to a language file; left out by default, as msgfmt leaves them
+    // out: they are a guess until a translator confirms them.
+    bool KeepFuzzy = false;
     // The language key of the rows written to an SQLite table; empty: the file's base name.
     String LanguageKey = String();
 };
@@ -117,6 +118,10 @@ struct TWriteOptions {
 // cannot be read. `language` is the key of the rows read from an SQLite table (empty: the file's
 // base name); the other formats hold one language and ignore it.
 TCatalog ReadCatalog(const String& fileName, TFormat format, const String& language = String());
+// Every format is written in one step: a temporary file takes the file's place when all of it is
+// written, and on failure the old file stays as it was (EToolError then says why). A language or
+// list file refuses a section or name holding a line break or NUL, and a name holding "=".
+//
 // Writes the whole catalog, replacing the file. EToolError when it cannot be written, or when a
 // string cannot be represented in the format (a section holding "::" in a list or PO file).
 void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat format,
@@ -127,9 +132,10 @@ void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat forma
 bool SqliteHoldsLanguage(const String& fileName, const String& language);
 
 // Gives every string of `language` its base text from `base`, marks strings absent from the base
-// as obsolete, and adds the strings of the base that the language lacks as untranslated (at the
-// end of their sections). Strings with an empty value count as untranslated. The reserved settings
-// section is never obsolete.
+// as obsolete, and adds the strings of the base that the language lacks as untranslated. The
+// strings come in the order of the base, those absent from it after them. A string with an empty
+// value stays what it was: a language file's empty value is a translation as empty. The reserved
+// settings section is never obsolete.
 void AttachBase(TCatalog& language, const TCatalog& base);
 
 // The text of the language-file and list-file writers, for the tests and for writing: the bytes
@@ -137,7 +143,16 @@ void AttachBase(TCatalog& language, const TCatalog& base);
 String LanguageFileText(const TCatalog& catalog, const TWriteOptions& options = {});
 String ListFileText(const TCatalog& catalog, const TWriteOptions& options = {});
 
-// Whether an entry's translation is written to a language or list file.
+// Whether an entry's translation is written to a language or list file (or an SQLite table): a
+// translated string that is not obsolete, and not fuzzy unless options.KeepFuzzy.
 bool WrittenAsTranslation(const TEntry& entry, const TWriteOptions& options);
+
+// The length of the UTF-8 character that starts at `at` (1 to 4 bytes), 0 when the bytes there
+// are no well-formed UTF-8 (a stray byte of an 8-bit code page, an overlong or cut sequence).
+std::size_t Utf8CharLength(std::string_view text, std::size_t at);
+
+// Whether a path names a list value, the comma text of its items (.Items, .Lines, .Columns,
+// .Strings).
+bool LooksLikeList(std::string_view name);
 
 } // namespace xo::xolocal

@@ -1,16 +1,18 @@
 #include "tools/xolocal/Commands.h"
+#include "tools/xolocal/OutputFile.h"
 #include "tools/xolocal/UiExtract.h"
 
+#include "platform/FormFiles.h"
 #include "platform/IniFiles.h"
 #include "platform/Strings.h"
+#include "suite/XoLocal.h"
 #include "suite/XoLocalUtils.h"
-
-#include <CLI/CLI.hpp>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -117,11 +119,20 @@ String Percent(double value) {
     return Format("%.1f%%", value);
 }
 
+// A JSON string, valid whatever the bytes: a byte that is no part of well-formed UTF-8 (a name in
+// an 8-bit code page) is written as the character of its value (\u00e9 for the byte E9).
 String JsonString(std::string_view text) {
     String out = "\"";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = Utf8CharLength(text, at);
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (length > 1) {
+            out += text.substr(at, length);
+            at += length;
+            continue;
+        }
+        ++at;
+        switch (c) {
         case '"':
             out += "\\\"";
             break;
@@ -138,10 +149,23 @@ String JsonString(std::string_view text) {
             out += "\\t";
             break;
         default:
-            out += c < 32 ? Format("\\u%04x", static_cast<int>(c)) : String(1, ch);
+            out += c < 32 || length == 0 ? Format("\\u%04x", static_cast<int>(c))
+                                         : String(1, static_cast<char>(c));
         }
     }
     return out + "\"";
+}
+
+// Two percentages with as many decimals as it takes to tell them apart (66.67% under 66.7%, not
+// 66.7% under 66.7%), one at least.
+std::pair<String, String> DistinctPercents(double a, double b) {
+    for (int digits = 1;; ++digits) {
+        String x = Format("%.*f%%", digits, a);
+        String y = Format("%.*f%%", digits, b);
+        if (x != y || digits >= 10) {
+            return {x, y};
+        }
+    }
 }
 
 // A value on one line, as a language file shows it.
@@ -276,16 +300,6 @@ void CheckListValue(const TRawEntry& raw, const String& where, std::vector<TFind
                                       shown, hint)});
 }
 
-bool LooksLikeList(std::string_view name) {
-    for (std::string_view suffix : {".Items", ".Lines", ".Columns", ".Strings"}) {
-        if (name.size() > suffix.size() &&
-            SameText(name.substr(name.size() - suffix.size()), suffix)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 // --- pieces -----------------------------------------------------------------------------------
@@ -371,7 +385,13 @@ std::size_t Accelerators(std::string_view text) {
 
 std::vector<TStatsRow> ComputeStats(const TCatalog& base, const TCatalog& language,
                                     const String& name, bool bySection) {
-    TStatsRow total{name, String()};
+    auto rowOf = [&](const String& section) {
+        TStatsRow r;
+        r.Language = name;
+        r.Section = section;
+        return r;
+    };
+    TStatsRow total = rowOf(String());
     std::map<String, TStatsRow> sections;
     std::vector<String> order;
     auto row = [&](const String& section) -> TStatsRow& {
@@ -379,7 +399,7 @@ std::vector<TStatsRow> ComputeStats(const TCatalog& base, const TCatalog& langua
         auto it = sections.find(key);
         if (it == sections.end()) {
             order.push_back(key);
-            it = sections.emplace(key, TStatsRow{name, section}).first;
+            it = sections.emplace(key, rowOf(section)).first;
         }
         return it->second;
     };
@@ -403,8 +423,11 @@ std::vector<TStatsRow> ComputeStats(const TCatalog& base, const TCatalog& langua
     }
     for (const TEntry* e : language.Entries()) {
         if (!IsSettings(e->Section) && base.Find(e->Section, e->Name) == nullptr) {
-            ++total.Obsolete;
-            ++row(e->Section).Obsolete;
+            const String path = e->Section + String(kKeySeparator) + e->Name;
+            for (TStatsRow* r : {&total, &row(e->Section)}) {
+                ++r->Obsolete;
+                r->ObsoletePaths.push_back(path);
+            }
         }
     }
     std::vector<TStatsRow> rows{total};
@@ -434,8 +457,137 @@ void SplitFormFiles(const std::vector<String>& files, std::vector<String>& formF
 
 // --- commands ---------------------------------------------------------------------------------
 
+namespace {
+
+String KeyOf(std::string_view section, std::string_view name) {
+    return AnsiFoldCase(section) + '\n' + AnsiFoldCase(name);
+}
+
+// Strings a file holds in a section of the forms that the forms no longer give: their object was
+// removed or renamed. Sections the forms do not have (the program's own strings) are not looked at.
+class TStaleStrings {
+public:
+    explicit TStaleStrings(const TCatalog& extracted)
+        : FExtracted(extracted) {
+        for (const String& section : extracted.Sections()) {
+            FSections.insert(AnsiFoldCase(section));
+        }
+    }
+    // Takes note of a string of the file; true when it is stale.
+    bool Note(const String& section, const String& name) {
+        if (FSections.count(AnsiFoldCase(section)) == 0 ||
+            FExtracted.Find(section, name) != nullptr || !FKeys.insert(KeyOf(section, name)).second) {
+            return false;
+        }
+        FNames.push_back(section + String(kKeySeparator) + name);
+        return true;
+    }
+    bool Holds(const String& section, const String& name) const {
+        return FKeys.count(KeyOf(section, name)) != 0;
+    }
+    const std::vector<String>& Names() const { return FNames; }
+
+private:
+    const TCatalog& FExtracted;
+    std::set<String> FSections;
+    std::set<String> FKeys;
+    std::vector<String> FNames;
+};
+
+// A language file's text (CR LF lines, as an in-memory file writes it) without the lines of the
+// given strings.
+String WithoutStrings(const String& text, const TStaleStrings& stale) {
+    String kept;
+    String section;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        end = end == String::npos ? text.size() : end + 2;
+        const std::string_view line(text.data() + at, end - at);
+        const std::string_view bare = line.substr(0, line.find('\r'));
+        if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') {
+            section = String(bare.substr(1, bare.size() - 2));
+        }
+        const size_t eq = bare.find('=');
+        if (eq == std::string_view::npos || bare.front() == ';' ||
+            !stale.Holds(section, String(bare.substr(0, eq)))) {
+            kept += line;
+        }
+        at = end;
+    }
+    return kept;
+}
+
+// Merges what was extracted into the language file itself, as the source writes it: every line
+// there stays (stale ones unless pruned), new strings go to the end of their sections.
+size_t MergeIntoLanguageFile(const TCatalog& extracted, const String& fileName, bool prune,
+                             TStaleStrings& stale) {
+    TMemIniFile file(fileName);
+    TStringList sections;
+    TStringList names;
+    file.ReadSections(&sections);
+    for (int s = 0; s < sections.Count(); ++s) {
+        file.ReadSection(sections.Strings(s), &names);
+        for (int n = 0; n < names.Count(); ++n) {
+            stale.Note(sections.Strings(s), names.Strings(n));
+        }
+    }
+    size_t added = 0;
+    for (const TEntry* e : extracted.Entries()) {
+        if (!file.ValueExists(e->Section, e->Name)) {
+            file.WriteString(e->Section, e->Name, GetEncodedString(e->Value, '"', '#'));
+            ++added;
+        }
+    }
+    WriteOutputFile(fileName, prune ? WithoutStrings(file.Text(), stale) : file.Text());
+    return added;
+}
+
+// The same for the other formats, through a catalog. A stale string of a format that carries the
+// base text becomes obsolete (PO "#~"); pruned, it goes.
+size_t MergeIntoCatalog(const TCatalog& extracted, const TExtractOptions& options, TFormat format,
+                        TStaleStrings& stale) {
+    TCatalog existing = ReadCatalog(options.Output, format, options.Write.LanguageKey);
+    for (TEntry* old : existing.Entries()) {
+        if (stale.Note(old->Section, old->Name) && CarriesSource(format)) {
+            old->Obsolete = true;
+        }
+    }
+    size_t added = 0;
+    for (const TEntry* e : extracted.Entries()) {
+        if (TEntry* old = existing.Find(e->Section, e->Name)) {
+            // A translation of a base text that changed is to be reviewed.
+            if (CarriesSource(format) && old->Source != e->Value) {
+                old->Fuzzy = old->Translated;
+                old->Source = e->Value;
+            }
+            continue;
+        }
+        TEntry entry = *e;
+        entry.Source = e->Value;
+        entry.Translated = !CarriesSource(format);
+        existing.Put(entry);
+        ++added;
+    }
+    if (options.Prune) {
+        TCatalog kept;
+        for (const TEntry* e : existing.Entries()) {
+            if (!stale.Holds(e->Section, e->Name)) {
+                kept.Put(*e);
+            }
+        }
+        existing = std::move(kept);
+    }
+    WriteCatalog(existing, options.Output, format, options.Write);
+    return added;
+}
+
+} // namespace
+
 int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err) {
     const TFormat format = FormatOf(options.Output, options.Format);
+    for (const String& form : options.FormFiles) {
+        RefuseSameFile(options.Output, form);
+    }
     TCatalog extracted;
     std::vector<String> formFiles;
     std::vector<String> uiFiles;
@@ -451,43 +603,28 @@ int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err
                        (format != TFormat::Sqlite ||
                         SqliteHoldsLanguage(options.Output, options.Write.LanguageKey));
     size_t added = extracted.Count();
+    TStaleStrings stale(extracted);
     if (merge && format == TFormat::Lng) {
-        // Into the language file itself, as the source writes it: every line there stays, new
-        // strings go to the end of their sections.
-        TMemIniFile file(options.Output);
-        added = 0;
-        for (const TEntry* e : extracted.Entries()) {
-            if (!file.ValueExists(e->Section, e->Name)) {
-                file.WriteString(e->Section, e->Name, GetEncodedString(e->Value, '"', '#'));
-                ++added;
-            }
-        }
-        file.UpdateFile();
+        added = MergeIntoLanguageFile(extracted, options.Output, options.Prune, stale);
     } else if (merge) {
-        TCatalog existing = ReadCatalog(options.Output, format, options.Write.LanguageKey);
-        added = 0;
-        for (const TEntry* e : extracted.Entries()) {
-            if (TEntry* old = existing.Find(e->Section, e->Name)) {
-                // A translation of a base text that changed is to be reviewed.
-                if (CarriesSource(format) && old->Source != e->Value) {
-                    old->Fuzzy = old->Translated;
-                    old->Source = e->Value;
-                }
-                continue;
-            }
-            TEntry entry = *e;
-            entry.Source = e->Value;
-            entry.Translated = !CarriesSource(format);
-            existing.Put(entry);
-            ++added;
-        }
-        WriteCatalog(existing, options.Output, format, options.Write);
+        added = MergeIntoCatalog(extracted, options, format, stale);
     } else {
         WriteCatalog(extracted, options.Output, format, options.Write);
     }
     out << Format("Extracted %d strings from %d forms into %s (%d new)\n",
                   static_cast<int>(extracted.Count()), static_cast<int>(options.FormFiles.size()),
                   options.Output, static_cast<int>(added));
+    if (!stale.Names().empty()) {
+        out << Format("%d strings are no longer in the forms (their objects were removed or "
+                      "renamed), %s:\n",
+                      static_cast<int>(stale.Names().size()),
+                      options.Prune            ? "removed"
+                      : CarriesSource(format) ? "kept as obsolete; --prune removes them"
+                                              : "kept; --prune removes them");
+        for (const String& name : stale.Names()) {
+            out << "  " << name << '\n';
+        }
+    }
     return kExitOk;
 }
 
@@ -519,14 +656,19 @@ int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
             if (r.Section.empty() && i > 0 && options.BySection) {
                 out << "]}";
             }
+            String paths;
+            for (const String& path : r.ObsoletePaths) {
+                paths += (paths.empty() ? "" : ", ") + JsonString(path);
+            }
+            const String obsolete = ", \"obsolete_paths\": [" + paths + "]";
             if (r.Section.empty()) {
                 out << (firstLanguage ? "" : ", ") << "{\"file\": " << JsonString(r.Language)
-                    << ", " << counts;
+                    << ", " << counts << obsolete;
                 out << (options.BySection ? ", \"sections\": [" : "}");
                 firstLanguage = false;
             } else {
                 out << (rows[i - 1].Section.empty() ? "" : ", ") << "{\"section\": "
-                    << JsonString(r.Section) << ", " << counts << "}";
+                    << JsonString(r.Section) << ", " << counts << obsolete << "}";
             }
         }
         if (options.BySection && !rows.empty()) {
@@ -555,13 +697,23 @@ int Stats(const TStatsOptions& options, std::ostream& out, std::ostream& err) {
             table.Add(cells);
         }
         table.Print(out);
+        for (const TStatsRow& r : rows) {
+            if (r.Section.empty() && !r.ObsoletePaths.empty()) {
+                out << Format("\n%s: %d obsolete (not in the base; check names them, convert "
+                              "with --base leaves them out):\n",
+                              r.Language, static_cast<int>(r.ObsoletePaths.size()));
+                for (const String& path : r.ObsoletePaths) {
+                    out << "  " << path << '\n';
+                }
+            }
+        }
     }
     int code = kExitOk;
     if (options.FailUnder) {
         for (const TStatsRow& r : rows) {
             if (r.Section.empty() && r.Complete < *options.FailUnder) {
-                err << Format("%s is %.1f%% complete, under %.1f%%\n", r.Language, r.Complete,
-                              *options.FailUnder);
+                const auto [complete, wanted] = DistinctPercents(r.Complete, *options.FailUnder);
+                err << Format("%s is %s complete, under %s\n", r.Language, complete, wanted);
                 code = kExitFindings;
             }
         }
@@ -603,29 +755,33 @@ int Diff(const TDiffOptions& options, std::ostream& out, std::ostream&) {
     return kExitFindings;
 }
 
-int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
-    const TFormat format = FormatOf(options.Language);
-    std::vector<TFinding> findings;
-    const String& file = options.Language;
+namespace {
 
-    // What the file holds line by line (language and list files), or as the format gives it.
+// What a language holds line by line (language and list files), or as its format gives it.
+TRawFile ReadRawFile(const String& file, TFormat format, const String& languageKey) {
     TRawFile raw;
     if (format == TFormat::Lng || format == TFormat::Lst) {
         try {
-            raw = format == TFormat::Lng ? ScanLanguageFile(file) : ScanListFile(file);
+            return format == TFormat::Lng ? ScanLanguageFile(file) : ScanListFile(file);
         } catch (const Exception& e) {
             throw EToolError(e.Message());
         }
-    } else {
-        for (const TEntry* e : ReadCatalog(file, format, options.LanguageKey).Entries()) {
-            if (e->Translated) {
-                raw.Entries.push_back({e->Section, e->Name, GetEncodedString(e->Value, '"', '#'),
-                                       e->Line});
-            }
+    }
+    // The catalog outlives the loop: Entries() points into it.
+    const TCatalog catalog = ReadCatalog(file, format, languageKey);
+    for (const TEntry* e : catalog.Entries()) {
+        if (e->Translated) {
+            raw.Entries.push_back({e->Section, e->Name, GetEncodedString(e->Value, '"', '#'),
+                                   e->Line});
         }
     }
-    auto where = [&](int line) { return line > 0 ? Format("%s:%d", file, line) : file; };
+    return raw;
+}
 
+// The lines the program reads wrongly whatever the forms: repeated sections and strings, values
+// that do not decode.
+void CheckLines(const TRawFile& raw, const std::function<String(int)>& where,
+                std::vector<TFinding>& findings) {
     for (const auto& [section, line] : raw.RepeatedSections) {
         findings.push_back({true, Format("%s: error: the section [%s] occurs again; the program "
                                          "reads the first one only",
@@ -644,74 +800,236 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
                                              where(e.Line), e.Name, problem)});
         }
     }
+}
 
-    std::optional<TFormSet> forms;
-    TCatalog base;
-    // "file:line: text" as a warning.
-    auto warnUnnamed = [&](const String& u) {
-        findings.push_back(
-            {false, u.substr(0, u.find(": ") + 2) + "warning: " + u.substr(u.find(": ") + 2)});
-    };
-    std::vector<String> formFiles;
-    std::vector<String> uiFiles;
-    SplitFormFiles(options.FormFiles, formFiles, uiFiles);
-    if (!formFiles.empty()) {
-        TProgress progress(err, "Reading forms", formFiles.size());
-        forms.emplace(formFiles, options.Localizer, [&](size_t done) { progress.Step(done); });
-        for (const String& u : forms->Unnamed()) {
-            warnUnnamed(u);
+// The paths of Qt Designer windows, as their localizers resolve them: object paths ignoring
+// letter case, property names exactly, and only the property names the localizer handles.
+class TUiPaths {
+public:
+    void Add(TUiWindow window) {
+        TWindow& w = FWindows[AnsiFoldCase(window.Section)];
+        w.Section = window.Section;
+        w.PropNames = std::move(window.PropNames);
+        for (auto& [path, cls] : window.Objects) {
+            w.Objects.emplace(AnsiFoldCase(path), cls);
         }
-        base = forms->Save();
     }
-    // Qt Designer files give their windows' texts as base texts and their unnamed objects; the
-    // paths of their sections are not checked (a blank text is no entry of theirs).
-    std::vector<String> unnamedUi;
-    ExtractUiFiles(uiFiles, options.Localizer, base, &unnamedUi);
-    for (const String& u : unnamedUi) {
-        warnUnnamed(u);
+
+    // Why the localizer of the window named `section` cannot write `path`: empty when it can or
+    // when the section names no window of these.
+    String Problem(const String& section, const String& path) const {
+        const auto it = FWindows.find(AnsiFoldCase(section));
+        if (it == FWindows.end()) {
+            return String();
+        }
+        const TWindow& w = it->second;
+        if (path != Trim(path)) {
+            return Format("the path \"%s\" has blanks at its end or start, so it names nothing",
+                          path);
+        }
+        const size_t dot = path.rfind('.');
+        const String objectPath = dot == String::npos ? String() : path.substr(0, dot);
+        const String prop = dot == String::npos ? path : path.substr(dot + 1);
+        const auto object = w.Objects.find(AnsiFoldCase(objectPath));
+        if (object == w.Objects.end()) {
+            return Format("%s names no object of the window %s", objectPath, w.Section);
+        }
+        if (std::find(w.PropNames.begin(), w.PropNames.end(), prop) == w.PropNames.end()) {
+            String known;
+            for (const String& name : w.PropNames) {
+                known += (known.empty() ? "" : ", ") + name;
+                if (SameText(name, prop)) {
+                    return Format("%s is no property the window's localizer handles: property "
+                                  "names are exact, it handles %s",
+                                  prop, name);
+                }
+            }
+            return Format("%s is no property the window's localizer handles (%s)", prop, known);
+        }
+        if (String cls = ListClassProblem(prop, object->second); !cls.empty()) {
+            return cls;
+        }
+        return String();
     }
-    if (!options.Base.empty()) {
-        base = Load(options.Base, options.BaseLanguageKey);
+
+private:
+    // The lists Qt keeps outside properties exist for some classes only.
+    static String ListClassProblem(const String& prop, const String& cls) {
+        struct TList {
+            const char* Prop;
+            std::vector<const char*> Classes;
+        };
+        static const TList kLists[] = {
+            {"items", {"QComboBox", "QFontComboBox", "QListWidget"}},
+            {"headerLabels", {"QTreeWidget", "QTableWidget"}},
+            {"verticalHeaderLabels", {"QTableWidget"}},
+            {"tabTexts", {"QTabWidget", "QToolBox"}},
+        };
+        for (const TList& list : kLists) {
+            if (prop == list.Prop &&
+                std::find(list.Classes.begin(), list.Classes.end(), cls) == list.Classes.end()) {
+                return Format("a %s has no %s", cls, prop);
+            }
+        }
+        return String();
+    }
+
+    struct TWindow {
+        String Section;
+        std::vector<String> PropNames;
+        std::map<String, String> Objects; // folded path -> class
+    };
+    std::map<String, TWindow> FWindows;
+};
+
+// The forms and Designer windows that --forms names, their base texts and their unnamed objects.
+struct TCheckForms {
+    std::optional<TFormSet> Forms;
+    TUiPaths UiPaths;
+    TCatalog Base;
+    std::vector<String> Unnamed; // "file:line: text"
+
+    TCheckForms(const std::vector<String>& files, const TLocalizerOptions& options,
+                std::ostream& err) {
+        std::vector<String> formFiles;
+        std::vector<String> uiFiles;
+        SplitFormFiles(files, formFiles, uiFiles);
+        if (!formFiles.empty()) {
+            TProgress progress(err, "Reading forms", formFiles.size());
+            Forms.emplace(formFiles, options, [&](size_t done) { progress.Step(done); });
+            Unnamed = Forms->Unnamed();
+            Base = Forms->Save();
+        }
+        for (const String& ui : uiFiles) {
+            TUiWindow window;
+            ExtractUiText(ui, ReadFileBytes(ui), options, Base, &Unnamed, &window);
+            UiPaths.Add(std::move(window));
+        }
+    }
+
+    // The language files that the file sources of the forms list and that do not exist where the
+    // program opens them (relative to the current folder, as the source uses the names), as
+    // "Form.Source: text".
+    std::vector<String> MissingLanguageFiles() const {
+        std::vector<String> missing;
+        if (!Forms) {
+            return missing;
+        }
+        for (const String& form : Base.Sections()) {
+            const TComponent* root = FindRoot(form);
+            for (int c = 0; root != nullptr && c < root->ComponentCount(); ++c) {
+                auto* source = dynamic_cast<TXoFileLanguageSource*>(root->Components(c));
+                if (source == nullptr) {
+                    continue;
+                }
+                TStrings* languages = source->Languages();
+                for (int i = 0; i < languages->Count(); ++i) {
+                    const String file = source->GetLanguageFile(i);
+                    if (!file.empty() && !FileExists(file)) {
+                        missing.push_back(Format("%s.%s: the language %s names the file %s, "
+                                                 "which does not exist (the program shows the "
+                                                 "designed texts for it)",
+                                                 form, source->Name(), languages->Names(i), file));
+                    }
+                }
+            }
+        }
+        return missing;
+    }
+
+    // Why `path` of `section` names nothing the forms' localizers write; empty when it does, or
+    // when the section is no form's.
+    String Problem(const String& section, const String& path, bool& isList) {
+        if (Forms) {
+            const std::optional<bool> resolves = Forms->Resolves(section, path, isList);
+            if (resolves && !*resolves) {
+                return Format("%s names no component or property of the form %s that its "
+                              "localizer handles",
+                              path, section);
+            }
+        }
+        return UiPaths.Problem(section, path);
+    }
+};
+
+// Placeholders and accelerators that differ from the base text.
+void CompareWithBase(const TRawEntry& e, const TEntry& b, const String& where,
+                     std::vector<TFinding>& findings) {
+    const String value = GetDecodedString(e.Raw, '"', '#');
+    if (value.empty()) {
+        return;
+    }
+    if (Placeholders(b.Value) != Placeholders(value)) {
+        String want;
+        for (const String& p : Placeholders(b.Value)) {
+            want += (want.empty() ? "" : " ") + p;
+        }
+        findings.push_back({true, Format("%s: error: %s has other placeholders than the base "
+                                         "text (which has %s)",
+                                         where, e.Name, want.empty() ? "none" : want)});
+    }
+    const size_t baseKeys = Accelerators(b.Value);
+    const size_t keys = Accelerators(value);
+    if (baseKeys != keys) {
+        findings.push_back({false, Format("%s: warning: %s has %d accelerator%s (&), the base "
+                                          "text %d",
+                                          where, e.Name, static_cast<int>(keys),
+                                          keys == 1 ? "" : "s", static_cast<int>(baseKeys))});
+    }
+}
+
+} // namespace
+
+int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
+    const String& file = options.Language;
+    const TRawFile raw = ReadRawFile(file, FormatOf(file), options.LanguageKey);
+    auto where = [&](int line) { return line > 0 ? Format("%s:%d", file, line) : file; };
+    std::vector<TFinding> findings;
+    CheckLines(raw, where, findings);
+
+    TCheckForms forms(options.FormFiles, options.Localizer, err);
+    // "place: text" as a finding.
+    auto located = [&](bool error, const String& text) {
+        const size_t at = text.find(": ") + 2;
+        findings.push_back(
+            {error, text.substr(0, at) + (error ? "error: " : "warning: ") + text.substr(at)});
+    };
+    for (const String& u : forms.Unnamed) {
+        located(false, u);
+    }
+    for (const String& m : forms.MissingLanguageFiles()) {
+        located(true, m);
+    }
+    const bool baseGiven = !options.Base.empty();
+    const TCatalog base = baseGiven ? Load(options.Base, options.BaseLanguageKey) : forms.Base;
+    if (baseGiven && !options.FormFiles.empty()) {
+        // A base string the forms no longer have is stale: its widget was removed or renamed.
+        for (const TEntry* b : base.Entries()) {
+            bool isList = false;
+            if (String problem = forms.Problem(b->Section, b->Name, isList); !problem.empty()) {
+                findings.push_back({false, Format("%s: warning: the base string %s%s%s is stale: "
+                                                  "%s",
+                                                  options.Base, b->Section, kKeySeparator,
+                                                  b->Name, problem)});
+            }
+        }
     }
 
     for (const TRawEntry& e : raw.Entries) {
         bool isList = LooksLikeList(e.Name);
-        if (forms) {
-            const std::optional<bool> resolves = forms->Resolves(e.Section, e.Name, isList);
-            if (resolves && !*resolves) {
-                findings.push_back({true, Format("%s: error: %s names no component or property "
-                                                 "of the form %s that its localizer handles",
-                                                 where(e.Line), e.Name, e.Section)});
-                continue;
-            }
+        if (String problem = forms.Problem(e.Section, e.Name, isList); !problem.empty()) {
+            findings.push_back({true, Format("%s: error: %s", where(e.Line), problem)});
+            continue;
         }
         if (isList) {
             CheckListValue(e, where(e.Line), findings);
         }
-        const TEntry* b = base.Find(e.Section, e.Name);
-        if (b == nullptr) {
-            continue;
-        }
-        const String value = GetDecodedString(e.Raw, '"', '#');
-        if (value.empty()) {
-            continue;
-        }
-        if (Placeholders(b->Value) != Placeholders(value)) {
-            String want;
-            for (const String& p : Placeholders(b->Value)) {
-                want += (want.empty() ? "" : " ") + p;
-            }
-            findings.push_back({true, Format("%s: error: %s has other placeholders than the base "
-                                             "text (which has %s)",
-                                             where(e.Line), e.Name, want.empty() ? "none" : want)});
-        }
-        const size_t baseKeys = Accelerators(b->Value);
-        const size_t keys = Accelerators(value);
-        if (baseKeys != keys) {
-            findings.push_back({false, Format("%s: warning: %s has %d accelerator%s (&), the base "
-                                              "text %d",
-                                              where(e.Line), e.Name, static_cast<int>(keys),
-                                              keys == 1 ? "" : "s", static_cast<int>(baseKeys))});
+        if (const TEntry* b = base.Find(e.Section, e.Name)) {
+            CompareWithBase(e, *b, where(e.Line), findings);
+        } else if (baseGiven && !IsSettings(e.Section)) {
+            findings.push_back({false, Format("%s: warning: %s%s%s is not in the base: obsolete "
+                                              "(convert with --base leaves it out)",
+                                              where(e.Line), e.Section, kKeySeparator, e.Name)});
         }
     }
 
@@ -728,6 +1046,10 @@ int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
 int Convert(const TConvertOptions& options, std::ostream& out, std::ostream&) {
     const TFormat from = FormatOf(options.Input, options.From);
     const TFormat to = FormatOf(options.Output, options.To);
+    RefuseSameFile(options.Output, options.Input);
+    if (!options.Base.empty()) {
+        RefuseSameFile(options.Output, options.Base);
+    }
     TCatalog catalog = ReadCatalog(options.Input, from, options.Write.LanguageKey);
     if (!options.Base.empty()) {
         AttachBase(catalog, Load(options.Base, options.BaseLanguageKey));
@@ -740,161 +1062,6 @@ int Convert(const TConvertOptions& options, std::ostream& out, std::ostream&) {
     out << Format("Wrote %d strings to %s (%s)\n", static_cast<int>(written), options.Output,
                   FormatName(to));
     return kExitOk;
-}
-
-// --- the command line -------------------------------------------------------------------------
-
-namespace {
-
-void AddLocalizerOptions(CLI::App* cmd, TLocalizerOptions& options) {
-    cmd->add_option("--prop-names", options.PropNames,
-                    "Properties a form without a localizer of its own saves (default Caption, "
-                    "Hint); NAME for every form or FORM:NAME for one")
-        ->delimiter(',');
-    cmd->add_option("--exclude", options.Excluded,
-                    "Components such a form's localizer leaves out; NAME or FORM:NAME")
-        ->delimiter(',');
-}
-
-void AddLanguageOptions(CLI::App* cmd, TWriteOptions& options) {
-    cmd->add_option("--source-lang", options.SourceLanguage,
-                    "Language code of the base texts (PO and XLIFF)")
-        ->capture_default_str();
-    cmd->add_option("--target-lang", options.TargetLanguage,
-                    "Language code of the translation (PO and XLIFF)");
-}
-
-} // namespace
-
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app("xolocal: languages of XoLocal programs for developers and translators", "xolocal");
-    app.footer(kExitCodesHelp);
-    app.require_subcommand(1);
-    app.fallthrough();
-
-    const String formats =
-        "Formats by extension: .lng (language file), .lst (list file), .po, .pot, .xlf/.xliff "
-        "(XLIFF 1.2; --format xliff2 for 2.0), .db/.sqlite (SQLite table of the dataset source: "
-        "columns Section, Language, Name, Value; one language's rows, chosen by --language, by "
-        "default the file's base name)";
-    const char* languageHelp =
-        "Language key of the rows read from or written to an SQLite table (default: the file's "
-        "base name, german.db: german)";
-    const char* baseLanguageHelp =
-        "Language key of the base's rows when the base is an SQLite table (default: its file's "
-        "base name)";
-
-    TExtractOptions extract;
-    CLI::App* cmdExtract = app.add_subcommand(
-        "extract", "Build forms from their form files (and Qt windows from Designer files) and "
-                   "write their original language as their localizers save it");
-    cmdExtract->add_option("FORMFILE", extract.FormFiles,
-                           "Form files (.xfm) and Qt Designer files (.ui), in order")
-        ->required()
-        ->check(CLI::ExistingFile);
-    cmdExtract->add_option("-o,--output", extract.Output,
-                           "Language to write; an existing one keeps its translations and gains "
-                           "the new strings")
-        ->required();
-    cmdExtract->add_option("--format", extract.Format, "Output format instead of the extension");
-    cmdExtract->add_flag("--replace", extract.Replace, "Write a fresh file over an existing one");
-    cmdExtract->add_option("--language", extract.Write.LanguageKey, languageHelp);
-    AddLocalizerOptions(cmdExtract, extract.Localizer);
-    AddLanguageOptions(cmdExtract, extract.Write);
-    cmdExtract->footer(formats + "\n" + kExitCodesHelp);
-
-    TStatsOptions stats;
-    double failUnder = -1;
-    CLI::App* cmdStats = app.add_subcommand(
-        "stats", "How complete each language is against the base language");
-    cmdStats->add_option("BASE", stats.Base, "The base language (the extracted original)")
-        ->required();
-    cmdStats->add_option("LANG", stats.Languages, "Languages to measure")->required();
-    cmdStats->add_flag("--by-section", stats.BySection, "A row per section too");
-    cmdStats->add_flag("--json", stats.Json, "JSON instead of a table");
-    cmdStats->add_option("--language", stats.LanguageKey, languageHelp);
-    cmdStats->add_option("--base-language", stats.BaseLanguageKey, baseLanguageHelp);
-    CLI::Option* failOption =
-        cmdStats->add_option("--fail-under", failUnder,
-                             "Exit with 1 when a language is less complete (percent)")
-            ->check(CLI::Range(0.0, 100.0));
-    cmdStats->footer(formats + "\n" + kExitCodesHelp);
-
-    TDiffOptions diff;
-    CLI::App* cmdDiff =
-        app.add_subcommand("diff", "What changed between two versions of a language");
-    cmdDiff->add_option("A", diff.Old, "The older version")->required();
-    cmdDiff->add_option("B", diff.New, "The newer version")->required();
-    cmdDiff->add_option("--language", diff.LanguageKey, languageHelp);
-    cmdDiff->footer(formats + "\n" + kExitCodesHelp);
-
-    TCheckOptions check;
-    CLI::App* cmdCheck = app.add_subcommand(
-        "check", "Find what a program would read wrongly in a language");
-    cmdCheck->description(
-        "Find what a program would read wrongly in a language: values that do not decode, "
-        "strings given twice, paths that name nothing in the forms, placeholders (%s, %d) and "
-        "accelerators (&) that differ from the base, list values that split where not meant, "
-        "unnamed components of the forms and unnamed objects of Qt Designer files");
-    cmdCheck->add_option("LANG", check.Language, "The language to check")->required();
-    cmdCheck->add_option("--forms", check.FormFiles,
-                         "Form files whose components the paths must name, and Qt Designer "
-                         "(.ui) files (both also give the base texts)")
-        ->check(CLI::ExistingFile);
-    cmdCheck->add_option("--base", check.Base, "The base language for placeholders and "
-                                               "accelerators");
-    cmdCheck->add_option("--language", check.LanguageKey, languageHelp);
-    cmdCheck->add_option("--base-language", check.BaseLanguageKey, baseLanguageHelp);
-    AddLocalizerOptions(cmdCheck, check.Localizer);
-    cmdCheck->footer(formats + "\n" + kExitCodesHelp);
-
-    TConvertOptions convert;
-    bool skipFuzzy = false;
-    CLI::App* cmdConvert = app.add_subcommand(
-        "convert",
-        "Convert a language between language files, list files, PO, XLIFF and SQLite tables");
-    cmdConvert->add_option("IN", convert.Input, "The file to read")->required();
-    cmdConvert->add_option("OUT", convert.Output, "The file to write")->required();
-    cmdConvert->add_option("--base", convert.Base,
-                           "The base language: its texts become msgid / source, its strings "
-                           "missing from IN are written untranslated");
-    cmdConvert->add_option("--from", convert.From, "Input format instead of the extension");
-    cmdConvert->add_option("--format,--to", convert.To, "Output format instead of the extension");
-    cmdConvert->add_option("--language", convert.Write.LanguageKey, languageHelp);
-    cmdConvert->add_option("--base-language", convert.BaseLanguageKey, baseLanguageHelp);
-    cmdConvert->add_flag("--skip-fuzzy", skipFuzzy,
-                         "Leave fuzzy translations out of language and list files");
-    AddLanguageOptions(cmdConvert, convert.Write);
-    cmdConvert->footer(formats + "\n" + kExitCodesHelp);
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e, out, err);
-        return code == 0 ? kExitOk : kExitError;
-    }
-    try {
-        if (cmdExtract->parsed()) {
-            return Extract(extract, out, err);
-        }
-        if (cmdStats->parsed()) {
-            if (failOption->count() > 0) {
-                stats.FailUnder = failUnder;
-            }
-            return Stats(stats, out, err);
-        }
-        if (cmdDiff->parsed()) {
-            return Diff(diff, out, err);
-        }
-        if (cmdCheck->parsed()) {
-            return Check(check, out, err);
-        }
-        convert.Write.KeepFuzzy = !skipFuzzy;
-        return Convert(convert, out, err);
-    } catch (const Exception& e) {
-        err << "xolocal: " << e.Message() << '\n';
-        return kExitError;
-    }
 }
 
 } // namespace xo::xolocal

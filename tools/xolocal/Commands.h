@@ -30,6 +30,9 @@ struct TExtractOptions {
     TLocalizerOptions Localizer;
     // Write a fresh file instead of keeping the translations of an existing one.
     bool Replace = false;
+    // Remove the strings of an existing file that the forms no longer give (in the forms'
+    // sections); without it they are kept (obsolete in PO and XLIFF) and named.
+    bool Prune = false;
     TWriteOptions Write;
 };
 int Extract(const TExtractOptions& options, std::ostream& out, std::ostream& err);
@@ -89,6 +92,8 @@ struct TStatsRow {
     std::size_t Obsolete = 0;
     std::size_t Identical = 0;
     double Complete = 100.0;
+    // "Section::Name" of each obsolete string (in the language, not in the base), in order.
+    std::vector<String> ObsoletePaths;
 };
 // The whole-language row first, then (bySection) one row per section of the base and per section
 // only the language has. The reserved settings section is left out on both sides.

@@ -7,11 +7,23 @@
 
 namespace xo::xolocal {
 
-// Every message of every domain except the header; obsolete ones too (marked). A message without
-// a "Section::Name" context raises EToolError naming it. Only UTF-8 (or ASCII) files are read.
-TCatalog ReadPoFile(const String& fileName);
+// Every message of every domain except the header; obsolete ones too (marked), each with the line
+// of its msgid. A message without a "Section::Name" context, one with plural forms and a context
+// given twice raise EToolError naming it and its line. Only UTF-8 (or ASCII) files are read; a
+// byte-order mark is skipped. An empty msgstr is an untranslated string, unless the translator
+// comment "xolocal: translated as empty" marks it as empty on purpose; in a template
+// (`isTemplate`) it gives the msgid as the value, so that a template serves as a base. Only a
+// regular file is read.
+TCatalog ReadPoFile(const String& fileName, bool isTemplate = false);
+// The same for a PO text; `sourceName` names it in complaints.
+TCatalog ReadPoText(std::string_view text, const String& sourceName, bool isTemplate = false);
+// The text WritePoFile writes; `fileName` names the file in complaints.
+String PoText(const TCatalog& catalog, bool templateOnly, const TWriteOptions& options,
+              const String& fileName);
 // msgctxt "Section::Name", msgid the base text (the entry's own value when it has none), msgstr
-// the translation (empty for an untranslated entry and in a template), fuzzy and obsolete marks.
+// the translation (empty for an untranslated entry and in a template), fuzzy and obsolete marks,
+// the translator comment of an empty translation, a note for translators on list values. A
+// template leaves obsolete strings out. Written as one step (see WriteOutputFile).
 void WritePoFile(const TCatalog& catalog, const String& fileName, bool templateOnly,
                  const TWriteOptions& options);
 
@@ -26,11 +38,14 @@ TCatalog ReadXliffText(std::string_view text, const String& sourceName);
 // ("german.db": "german").
 String SqliteLanguageKey(const String& fileName, const String& language);
 // The rows of one language in the order they were stored; a row with a NULL section or value reads
-// as empty. EToolError when the file or the table's columns are missing, and when the language
-// has no rows but the table holds others (naming them).
+// as empty. EToolError when the file is missing or no regular file, when the table's columns are
+// missing, and when the language has no rows but the table holds others (naming them).
 TCatalog ReadSqliteTable(const String& fileName, const String& language);
-// Replaces the rows of one language, in one transaction; the other languages' rows stay. A new file
-// gets the table (columns Section, Language, Name, Value). The key is options.LanguageKey.
+// Replaces the rows of one language; the other languages' rows stay. A new file gets the table
+// (columns Section, Language, Name, Value). The key is options.LanguageKey. The rows change in a
+// copy of the file that then takes its place in one step (see WriteOutputFile): on failure the
+// old file stays as it was, and a new file is not made. Two writers at the same time do not mix
+// their files; the later one's file stands.
 void WriteSqliteTable(const TCatalog& catalog, const String& fileName,
                       const TWriteOptions& options);
 

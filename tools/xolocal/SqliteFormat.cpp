@@ -4,9 +4,16 @@
 #include "platform/db/SQLiteTable.h"
 #include "suite/XoLocalDBSource.h"
 #include "tools/xolocal/Formats.h"
+#include "tools/xolocal/OutputFile.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace xo::xolocal {
 
@@ -84,9 +91,7 @@ String SqliteLanguageKey(const String& fileName, const String& language) {
 }
 
 TCatalog ReadSqliteTable(const String& fileName, const String& language) {
-    if (!FileExists(fileName)) {
-        throw EToolError(Format("Cannot open file %s", fileName));
-    }
+    CheckInputFile(fileName);
     const String key = SqliteLanguageKey(fileName, language);
     TLanguageTable table(fileName, key);
     table.Table().SetReadOnly(true);
@@ -135,6 +140,7 @@ bool SqliteHoldsLanguage(const String& fileName, const String& language) {
     if (!FileExists(fileName)) {
         return false;
     }
+    CheckInputFile(fileName);
     const String key = SqliteLanguageKey(fileName, language);
     TLanguageTable table(fileName, key);
     table.Table().SetReadOnly(true);
@@ -154,9 +160,55 @@ bool SqliteHoldsLanguage(const String& fileName, const String& language) {
     return found;
 }
 
-void WriteSqliteTable(const TCatalog& catalog, const String& fileName,
-                      const TWriteOptions& options) {
-    const String key = SqliteLanguageKey(fileName, options.LanguageKey);
+namespace {
+
+// A folder of the tool's own in the system's temporary folder, removed with what it holds.
+class TScratchFolder {
+public:
+    TScratchFolder() {
+        std::error_code error;
+        String pattern =
+            (std::filesystem::temp_directory_path(error) / "xolocal_XXXXXX").string();
+        if (error || ::mkdtemp(pattern.data()) == nullptr) {
+            throw EToolError(Format("Cannot make a temporary folder: %s", std::strerror(errno)));
+        }
+        FPath = pattern;
+    }
+    ~TScratchFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(FPath, error);
+    }
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+    String Path(const String& name) const { return FPath + "/" + name; }
+
+private:
+    String FPath;
+};
+
+void PutScratchFile(const String& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        throw EToolError(Format("Cannot write the temporary file %s", path));
+    }
+}
+
+String ScratchFileBytes(const String& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) {
+        throw EToolError(Format("Cannot read the temporary file %s", path));
+    }
+    return bytes.str();
+}
+
+// Replaces the language's rows in the table of `fileName` (a copy of the file, or a new one).
+void ReplaceRows(const TCatalog& catalog, const String& fileName, const String& key,
+                 const TWriteOptions& options) {
     TLanguageTable table(fileName, key);
     // A new file gets the table; an existing table is kept as it is, with its other languages.
     table.Guard([&] {
@@ -167,7 +219,6 @@ void WriteSqliteTable(const TCatalog& catalog, const String& fileName,
     TSQLiteTable& dataSet = table.Table();
     table.Guard([&] {
         source.SetActiveLanguage(0);
-        // The language's rows are replaced as a whole, in one transaction: all of it or nothing.
         dataSet.StartTransaction();
         try {
             // ClearAll works only while a section is chosen; any does.
@@ -190,6 +241,24 @@ void WriteSqliteTable(const TCatalog& catalog, const String& fileName,
         }
         source.SetActiveLanguage(-1);
     });
+}
+
+} // namespace
+
+void WriteSqliteTable(const TCatalog& catalog, const String& fileName,
+                      const TWriteOptions& options) {
+    // The rows change in a copy of the file in a folder of the tool's own (named as the file, for
+    // the table's name is the file's), which then takes the file's place as the other formats
+    // do: a failure leaves the old file, or no file, as it was.
+    const String key = SqliteLanguageKey(fileName, options.LanguageKey);
+    TScratchFolder scratch;
+    const String work =
+        scratch.Path(std::filesystem::path(NormalizePath(fileName)).filename().string());
+    if (FileExists(fileName)) {
+        PutScratchFile(work, ReadInputFile(fileName));
+    }
+    ReplaceRows(catalog, work, key, options);
+    WriteOutputFile(fileName, ScratchFileBytes(work));
 }
 
 } // namespace xo::xolocal

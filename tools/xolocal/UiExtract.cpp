@@ -79,6 +79,10 @@ public:
                                        FFile, LineOf(window)));
         }
         FPropNames = OptionList(FOptions.PropNames, FSection, kXoQtDefaultPropNames);
+        if (FWindow != nullptr) {
+            FWindow->Section = FSection;
+            FWindow->PropNames = FPropNames;
+        }
         CollectNames(ui);
         FExcluded.clear();
         for (const String& path : OptionList(FOptions.Excluded, FSection, nullptr)) {
@@ -86,6 +90,7 @@ public:
         }
         Object(window, String());
     }
+    void Describe(TUiWindow* window) { FWindow = window; }
 
 private:
     // The Qt class a class name stands for: a promoted widget counts as the class it extends.
@@ -165,6 +170,9 @@ private:
     void Object(const pugi::xml_node& node, const String& path) {
         const String cls = BaseClass(node.attribute("class").value());
         const bool action = std::string_view(node.name()) == "action";
+        if (FWindow != nullptr) {
+            FWindow->Objects.emplace_back(path, cls);
+        }
         // Properties come first, in PropNames order; the lists Qt keeps outside properties take
         // their place in that order too.
         for (const String& prop : FPropNames) {
@@ -316,6 +324,7 @@ private:
     String FSection;
     std::vector<String> FPropNames;
     std::vector<String> FExcluded;
+    TUiWindow* FWindow = nullptr;
 };
 
 } // namespace
@@ -328,7 +337,7 @@ void ExtractUiFiles(const std::vector<String>& files, const TLocalizerOptions& o
 }
 
 void ExtractUiText(const String& file, const String& text, const TLocalizerOptions& options,
-                   TCatalog& catalog, std::vector<String>* unnamed) {
+                   TCatalog& catalog, std::vector<String>* unnamed, TUiWindow* window) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
     if (!parsed) {
@@ -342,7 +351,9 @@ void ExtractUiText(const String& file, const String& text, const TLocalizerOptio
     if (!ui) {
         throw EToolError(file + ": no <ui> element: not a Qt Designer file");
     }
-    TUiReader(file, text, options, catalog, unnamed).Read(ui);
+    TUiReader reader(file, text, options, catalog, unnamed);
+    reader.Describe(window);
+    reader.Read(ui);
 }
 
 } // namespace xo::xolocal

@@ -19,8 +19,20 @@ bool IsUiFile(std::string_view file);
 // added to `unnamed` as "file:line: text" when it is not null.
 void ExtractUiFiles(const std::vector<String>& files, const TLocalizerOptions& options,
                     TCatalog& catalog, std::vector<String>* unnamed = nullptr);
-// The same for the text of one file, named file in messages.
+// The same for the text of one file, named file in messages; `window` (when not null) receives
+// what the localizer addresses in the window.
+struct TUiWindow;
 void ExtractUiText(const String& file, const String& text, const TLocalizerOptions& options,
-                   TCatalog& catalog, std::vector<String>* unnamed = nullptr);
+                   TCatalog& catalog, std::vector<String>* unnamed = nullptr,
+                   TUiWindow* window = nullptr);
+
+// A Designer window as its localizer addresses it: its section, the property names it handles (the
+// options applied) and each object, by path ("" for the window itself, names as uic gives them)
+// with its Qt class (a promoted widget's base class), in the order of the file.
+struct TUiWindow {
+    String Section;
+    std::vector<String> PropNames;
+    std::vector<std::pair<String, String>> Objects; // path, class
+};
 
 } // namespace xo::xolocal
