@@ -173,8 +173,8 @@ struct TPart {
 
 class TXliffReader {
 public:
-    TXliffReader(std::string_view text, const String& sourceName)
-        : FInput(text, sourceName, pugi::parse_default | pugi::parse_ws_pcdata) {}
+    TXliffReader(String text, const String& sourceName)
+        : FInput(std::move(text), sourceName, pugi::parse_default | pugi::parse_ws_pcdata) {}
 
     TCatalog Read() {
         const pugi::xml_node root = FInput.Document().document_element();
@@ -596,13 +596,16 @@ String XliffText(const TCatalog& catalog, int version, const TWriteOptions& opti
         }
         AppendUnit(group, *e, version);
     }
+    pugi::xml_node declaration = doc.prepend_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
     TStringWriter out;
     doc.save(out, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + out.Text;
+    return std::move(out.Text);
 }
 
 TCatalog ReadXliffText(std::string_view text, const String& sourceName) {
-    return TXliffReader(text, sourceName).Read();
+    return TXliffReader(String(text), sourceName).Read();
 }
 
 TCatalog ReadXliffFile(const String& fileName) {
@@ -612,7 +615,7 @@ TCatalog ReadXliffFile(const String& fileName) {
     } catch (const Exception& e) {
         throw EToolError(e.Message());
     }
-    return ReadXliffText(text, fileName);
+    return TXliffReader(std::move(text), fileName).Read();
 }
 
 } // namespace xo::xolocal

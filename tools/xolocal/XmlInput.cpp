@@ -91,8 +91,9 @@ bool IsUtf8(std::string_view text, std::size_t* bad) {
     return true;
 }
 
-TXmlInput::TXmlInput(std::string_view text, String fileName, unsigned options)
+TXmlInput::TXmlInput(String bytes, String fileName, unsigned options)
     : FFileName(std::move(fileName)) {
+    std::string_view text = bytes;
     if (StartsWith(text, kUtf8Bom)) {
         text.remove_prefix(kUtf8Bom.size());
     } else if (StartsWith(text, "\xFF\xFE") || StartsWith(text, "\xFE\xFF") ||
@@ -107,7 +108,11 @@ TXmlInput::TXmlInput(std::string_view text, String fileName, unsigned options)
         FText = Latin1ToUtf8(text);
     } else if (encoding.empty() || encoding == "utf-8" || encoding == "utf8" ||
                encoding == "us-ascii" || encoding == "ascii") {
-        FText.assign(text);
+        if (text.size() == bytes.size()) {
+            FText = std::move(bytes);
+        } else {
+            FText.assign(text);
+        }
     } else {
         throw EToolError::At(FFileName, 1,
                              "the file is in " + encoding +

@@ -24,7 +24,7 @@ public:
     // for: another encoding, bytes that are not UTF-8, a document type with declarations of its own
     // (its entities would stay unexpanded), elements nested deeper than kMaxXmlDepth, a second root
     // element, and what pugixml cannot parse.
-    TXmlInput(std::string_view text, String fileName, unsigned options);
+    TXmlInput(String text, String fileName, unsigned options);
     TXmlInput(const TXmlInput&) = delete;
     TXmlInput& operator=(const TXmlInput&) = delete;
 
