@@ -409,7 +409,7 @@ private:
         }
     }
 
-    // The notes of a unit, one a line.
+    // The notes of a unit, one a line, their line ends line feeds.
     String Notes(const pugi::xml_node& unit) const {
         String notes;
         const auto add = [&](const pugi::xml_node& holder) {
@@ -424,7 +424,16 @@ private:
         } else if (const pugi::xml_node notesNode = Child(unit, "notes")) {
             add(notesNode);
         }
-        return notes;
+        // Line ends as XML keeps them in text (a note that came with CR LF would not come back so).
+        String lines;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            if (notes[i] != '\r') {
+                lines += notes[i];
+            } else if (i + 1 == notes.size() || notes[i + 1] != '\n') {
+                lines += '\n';
+            }
+        }
+        return lines;
     }
 
     String Text(const pugi::xml_node& node) const {
