@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <map>
@@ -110,6 +113,46 @@ TEST(XoQtUiExtract, EveryPlaceOfADesignerFileGivesWhatTheRunningLocalizerSaves) 
     EXPECT_NE(unnamed[0].find("Workbench.ui:"), String::npos);
     EXPECT_NE(unnamed[0].find("unnamed QLabel holds text, saved under the name label"),
               String::npos);
+}
+
+// A stacked widget keeps its pages in the order the adding and the current page leave them, and
+// the localizer walks them in that order: built here as uic builds the file below.
+TEST(XoQtUiExtract, PagesComeInTheOrderTheirStackKeeps) {
+    QWidget window;
+    window.setObjectName("Form");
+    auto* tabs = new QTabWidget(&window);
+    tabs->setObjectName("tabs");
+    auto* stack = new QStackedWidget(&window);
+    stack->setObjectName("stack");
+    String ui = R"(<ui version="4.0"><widget class="QWidget" name="Form">)";
+    for (QWidget* holder : {static_cast<QWidget*>(tabs), static_cast<QWidget*>(stack)}) {
+        const bool isTabs = holder == tabs;
+        ui += Format(R"(<widget class="%s" name="%s"><property name="currentIndex">)"
+                     R"(<number>%d</number></property>)",
+                     isTabs ? "QTabWidget" : "QStackedWidget", isTabs ? "tabs" : "stack",
+                     isTabs ? 1 : 2);
+        for (const char* name : {"p0", "p1", "p2", "p3"}) {
+            auto* page = new QWidget();
+            page->setObjectName(name);
+            auto* label = new QLabel(page);
+            label->setObjectName("label");
+            label->setText(name);
+            isTabs ? void(tabs->addTab(page, QString())) : void(stack->addWidget(page));
+            ui += Format(R"(<widget class="QWidget" name="%s"><widget class="QLabel" name="label">)"
+                         R"(<property name="text"><string>%s</string></property></widget>)"
+                         R"(</widget>)",
+                         name, name);
+        }
+        ui += "</widget>";
+    }
+    tabs->setCurrentIndex(1);
+    stack->setCurrentIndex(2);
+    ui += "</widget></ui>";
+    xolocal::TCatalog catalog;
+    xolocal::ExtractUiText("stacks.ui", ui, {}, catalog);
+    const TLines saved = SavedByLocalizer(&window);
+    ASSERT_EQ(saved.size(), 9u); // the labels and the (empty) tab texts
+    EXPECT_EQ(Lines(catalog), saved);
 }
 
 // What translators need beside the texts, and the texts no localizer switches, told.
