@@ -88,6 +88,9 @@ TEST_F(XliffFormat, BadFilesAreReportedWithFileAndLine) {
         {"<xliff version='1.2'>\n<file><body><trans-unit id='a::b'><source>caf\xE9</source>"
          "</trans-unit></body></file></xliff>",
          "cat.xlf:2: bytes that are not UTF-8 text"},
+        {"<xliff version='1.2'><file><body>\n<trans-unit id='a::b'><source>&#xD800;</source>"
+         "</trans-unit></body></file></xliff>",
+         "cat.xlf:2: a character reference of the unit names no character"},
         {"<xliff version='2.0'><file id='f'>\n<unit id='a::b'><segment><source>a</source>"
          "<target order='3'>b</target></segment><segment><source>c</source></segment></unit>"
          "</file></xliff>",

@@ -315,6 +315,10 @@ private:
         if (!NameCharacters(entry.Note)) {
             FInput.Fail(unit, "a note of the unit holds control characters");
         }
+        if (!IsUtf8(entry.Section) || !IsUtf8(entry.Name) || !IsUtf8(*entry.Source) ||
+            !IsUtf8(entry.Value) || !IsUtf8(entry.Note)) {
+            FInput.Fail(unit, "a character reference of the unit names no character");
+        }
         entry.Line = FInput.LineOf(unit);
         if (FCatalog.Find(entry.Section, entry.Name) != nullptr) {
             FInput.Fail(unit, "the string " + entry.Section + String(kKeySeparator) + entry.Name +
