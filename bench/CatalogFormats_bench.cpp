@@ -31,9 +31,14 @@ TCatalog CatalogOf(int strings) {
     return catalog;
 }
 
+// In memory where the system has a memory file system: the figures are the formats' own, not
+// those of the disk's flushes (every writer syncs its file).
 String TempPath(const char* name, int strings) {
-    return (std::filesystem::temp_directory_path() /
-            Format("xo_formats_bench_%d_%d.%s", static_cast<int>(getpid()), strings, name))
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm", ignored)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    return (folder / Format("xo_formats_bench_%d_%d.%s", static_cast<int>(getpid()), strings, name))
         .string();
 }
 
