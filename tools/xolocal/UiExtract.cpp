@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "gui/XoQtNames.h"
 #include "platform/Strings.h"
@@ -83,8 +84,8 @@ public:
         FSection = window.attribute("name").value();
         if (FSection.empty() && FWarnings != nullptr) {
             FWarnings->push_back(Format("%s:%d: the window has no name: its localizer saves into "
-                                       "the section []",
-                                       FFile, LineOf(window)));
+                                        "the section []",
+                                        FFile, LineOf(window)));
         }
         FPropNames = OptionList(FOptions.PropNames, FSection, kXoQtDefaultPropNames);
         CollectNames(ui);
@@ -150,15 +151,16 @@ private:
         pugi::xml_node At; // the <string> or <stringlist>; null when none
         bool NotTranslated = false;
         String Note;
+        std::unordered_set<String> Said; // the lines of Note
     };
 
     // The developer's words on a text: its comment (which tells one use of a text from another)
     // and its extracomment, one a line, each once.
-    static void AddNote(const pugi::xml_node& text, String& note) {
+    static void AddNote(const pugi::xml_node& text, TOrigin& origin) {
         for (const char* attribute : {"comment", "extracomment"}) {
-            const String said = text.attribute(attribute).value();
-            if (!said.empty() && ("\n" + note + "\n").find("\n" + said + "\n") == String::npos) {
-                note += (note.empty() ? "" : "\n") + said;
+            String said = text.attribute(attribute).value();
+            if (!said.empty() && origin.Said.insert(said).second) {
+                origin.Note += (origin.Note.empty() ? "" : "\n") + said;
             }
         }
     }
@@ -176,7 +178,7 @@ private:
         if (!origin.At) {
             origin.At = text;
         }
-        AddNote(text, origin.Note);
+        AddNote(text, origin);
     }
 
     static String PropertyText(const pugi::xml_node& node, const char* name) {
@@ -241,8 +243,8 @@ private:
         const String object = path.empty() ? String("the window") : path;
         const auto report = [&](const pugi::xml_node& at, const String& what) {
             FWarnings->push_back(Format("%s:%d: %s of %s holds a text, which the window localizer "
-                                       "does not switch",
-                                       FFile, LineOf(at), what, object));
+                                        "does not switch",
+                                        FFile, LineOf(at), what, object));
         };
         const bool cells = cls == "QTableWidget" || cls == "QTreeWidget";
         std::vector<pugi::xml_node> items;
@@ -446,9 +448,9 @@ private:
             if (Handles(p.attribute("name").value()) && TextOf(p, text) && !Blank(text) &&
                 !p.child("string").attribute("notr").as_bool(false)) {
                 FWarnings->push_back(Format("%s:%d: an unnamed %s holds %s, saved under the name "
-                                           "%s that uic makes up: give the object a name",
-                                           FFile, LineOf(node), node.attribute("class").value(),
-                                           p.attribute("name").value(), generated));
+                                            "%s that uic makes up: give the object a name",
+                                            FFile, LineOf(node), node.attribute("class").value(),
+                                            p.attribute("name").value(), generated));
                 return;
             }
         }
