@@ -204,7 +204,7 @@ void TXmlInput::CheckDepth() const {
     pugi::xml_node node = FDocument.first_child();
     int depth = 1;
     while (node) {
-        if (depth > kMaxXmlDepth) {
+        if (depth > kMaxXmlDepth && node.type() == pugi::node_element) {
             Fail(node, Format("elements nested more than %d deep", kMaxXmlDepth));
         }
         if (pugi::xml_node child = node.first_child()) {
