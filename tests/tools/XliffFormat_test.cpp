@@ -221,7 +221,8 @@ TEST_F(XliffFormat, WhatXmlCannotHoldIsEscapedOrRefused) {
         SCOPED_TRACE(version);
         const String file = Write("nc.xlf", XliffText(catalog, version, {}, "nc.xlf"));
         EXPECT_EQ(Shell("xmllint --noout " + file), 0) << Read("shell.log");
-        const TEntry* back = ReadXliffFile(file).Find("fmMain", "a");
+        const TCatalog read = ReadXliffFile(file);
+        const TEntry* back = read.Find("fmMain", "a");
         EXPECT_EQ(back->Value, "x\xEF\xBF\xBEy\xEF\xBF\xBF");
         EXPECT_EQ(*back->Source, "\xEF\xBF\xBE");
     }
