@@ -1,5 +1,5 @@
-// Arbitrary bytes read as XLIFF: either a clear error, or strings that, written as XLIFF 1.2 and
-// as XLIFF 2.0 and read back, come back the same.
+// Arbitrary bytes read as XLIFF: either a clear error, or strings (and their notes) that, written as
+// XLIFF 1.2 and as XLIFF 2.0 and read back, come back the same.
 #include "tools/xolocal/Formats.h"
 
 #include <cstdint>
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const TEntry* b = back.Find(e->Section, e->Name);
             Check(b != nullptr, "a string's name changed");
             Check(b->Source == e->Source, "a source changed");
+            Check(b->Note == e->Note, "a note changed");
             Check(b->Translated == e->Translated, "a translation appeared or vanished");
             Check(!e->Translated || (b->Value == e->Value && b->Fuzzy == e->Fuzzy),
                   "a translation changed");

@@ -206,6 +206,18 @@ TEST_F(PoFormat, WrittenForTranslators) {
     EXPECT_EQ(Read("shell.log"), "");
 }
 
+// The translation's language travels with its strings: from a PO header into XLIFF and PO.
+TEST_F(PoFormat, TheLanguageOfTheTranslationIsKept) {
+    ASSERT_EQ(Run({"convert", Path("german.lng"), Path("german.po"), "--target-lang", "de"}).Code,
+              kExitOk);
+    EXPECT_EQ(ReadCatalog(Path("german.po"), TFormat::Po).Language(), "de");
+    for (const char* output : {"again.po", "german.xlf"}) {
+        ASSERT_EQ(Run({"convert", Path("german.po"), Path(output)}).Code, kExitOk);
+    }
+    EXPECT_THAT(Read("again.po"), HasSubstr("\"Language: de\\n\""));
+    EXPECT_THAT(Read("german.xlf"), HasSubstr("target-language=\"de\""));
+}
+
 // Programs writing one PO file at the same time never leave a mixed or cut file: each write takes
 // the file's place whole.
 TEST_F(PoFormat, ConcurrentWritersLeaveAWholeFile) {

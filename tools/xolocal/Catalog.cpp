@@ -344,7 +344,9 @@ String ListFileText(const TCatalog& catalog, const TWriteOptions& options) {
     return lines.Text();
 }
 
-TCatalog ReadCatalog(const String& fileName, TFormat format, const String& language) {
+namespace {
+
+TCatalog ReadFormat(const String& fileName, TFormat format, const String& language) {
     switch (format) {
     case TFormat::Lng:
         return ReadLanguageFile(fileName);
@@ -362,8 +364,23 @@ TCatalog ReadCatalog(const String& fileName, TFormat format, const String& langu
     return {};
 }
 
+} // namespace
+
+TCatalog ReadCatalog(const String& fileName, TFormat format, const String& language) {
+    TCatalog catalog = ReadFormat(fileName, format, language);
+    if (catalog.Origin().empty()) {
+        catalog.SetOrigin(std::filesystem::path(NormalizePath(fileName)).filename().string());
+    }
+    return catalog;
+}
+
 void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat format,
-                  const TWriteOptions& options) {
+                  const TWriteOptions& givenOptions) {
+    // The language the catalog was read in, unless the command line names one.
+    TWriteOptions options = givenOptions;
+    if (options.TargetLanguage.empty()) {
+        options.TargetLanguage = catalog.Language();
+    }
     switch (format) {
     case TFormat::Lng:
         Store(fileName, LanguageFileText(catalog, options));

@@ -51,8 +51,13 @@ struct TEntry {
     bool Fuzzy = false;
     // Present in the language, absent from the base (PO obsolete "#~").
     bool Obsolete = false;
-    // Where the string was read, 0 when the format does not tell.
+    // Where the string was read: the line (0 when the format does not tell) and, where it differs
+    // from the catalog's file, the file (a form or Designer file the string was extracted from).
     int Line = 0;
+    String File;
+    // What the developer tells translators about the string (a Designer file's comment and
+    // extracomment, an XLIFF note); empty for none.
+    String Note;
 };
 
 class TCatalog {
@@ -74,6 +79,15 @@ public:
     std::size_t Count() const;
     bool Empty() const { return Count() == 0; }
 
+    // The language code of the translation as the file read tells it (PO Language, XLIFF
+    // target-language or trgLang); empty when it does not.
+    const String& Language() const { return FLanguage; }
+    void SetLanguage(const String& language) { FLanguage = language; }
+    // The files the strings come from (the forms extracted, the file converted), as an XLIFF file
+    // names them in its `original`; empty when unknown.
+    const String& Origin() const { return FOrigin; }
+    void SetOrigin(const String& origin) { FOrigin = origin; }
+
 private:
     struct TSection {
         String Name;
@@ -85,6 +99,8 @@ private:
 
     std::vector<TSection> FSections;
     std::unordered_map<String, std::size_t> FSectionIndex; // folded name -> position
+    String FLanguage;
+    String FOrigin;
 };
 
 // The reserved section of the language settings (BiDiMode, FontCharSet).
@@ -116,7 +132,8 @@ struct TWriteOptions {
 
 // Reads a whole catalog. EToolError naming the file (and line, where the format tells) for what
 // cannot be read. `language` is the key of the rows read from an SQLite table (empty: the file's
-// base name); the other formats hold one language and ignore it.
+// base name); the other formats hold one language and ignore it. The catalog's origin is what the
+// file names as its own (an XLIFF original), else the file's name.
 TCatalog ReadCatalog(const String& fileName, TFormat format, const String& language = String());
 // Every format is written in one step: a temporary file takes the file's place when all of it is
 // written, and on failure the old file stays as it was (EToolError then says why). A language or
@@ -124,6 +141,7 @@ TCatalog ReadCatalog(const String& fileName, TFormat format, const String& langu
 //
 // Writes the whole catalog, replacing the file. EToolError when it cannot be written, or when a
 // string cannot be represented in the format (a section holding "::" in a list or PO file).
+// Without options.TargetLanguage the catalog's own language is written.
 void WriteCatalog(const TCatalog& catalog, const String& fileName, TFormat format,
                   const TWriteOptions& options = {});
 

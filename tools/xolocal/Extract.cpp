@@ -8,6 +8,8 @@
 #include "suite/XoFormLocal.h"
 #include "suite/XoLocalUserSource.h"
 
+#include <filesystem>
+
 namespace xo::xolocal {
 
 void RegisterFormClasses() {
@@ -206,9 +208,13 @@ TCatalog TFormSet::Save() {
     };
     source->OnClear = [&](TObject*) { catalog.EraseSection(source->GetFormSection()); };
     // Bound in the order of the forms and saved in it, as the program's source saves them.
+    String origin;
     for (const auto& form : FForms) {
         form->Localizer->SetSource(source.get());
+        origin += (origin.empty() ? "" : ", ") +
+                  std::filesystem::path(NormalizePath(form->File)).filename().string();
     }
+    catalog.SetOrigin(origin);
     source->Save();
     return catalog;
 }

@@ -40,7 +40,8 @@ public:
     TFormSet& operator=(const TFormSet&) = delete;
 
     // The original language: what each form's localizer saves, form by form, into an empty
-    // language (its section cleared first where it is set to ClearBeforeSave).
+    // language (its section cleared first where it is set to ClearBeforeSave). The catalog's
+    // origin names the form files.
     TCatalog Save();
 
     // Whether `path` in `section` names a property that a form's localizer handles: nullopt when

@@ -27,10 +27,15 @@ String PoText(const TCatalog& catalog, bool templateOnly, const TWriteOptions& o
 void WritePoFile(const TCatalog& catalog, const String& fileName, bool templateOnly,
                  const TWriteOptions& options);
 
-// Version 1 (XLIFF 1.2) or 2 (XLIFF 2.0); originalName goes into the file element.
+// Version 1 (XLIFF 1.2) or 2 (XLIFF 2.0). The file element's `original` is the catalog's origin,
+// else the name of the file written (fileName, which messages name). EToolError for a text that is
+// not UTF-8 and for names an attribute cannot carry.
 String XliffText(const TCatalog& catalog, int version, const TWriteOptions& options,
-                 const String& originalName);
-// Either version, told by the root element.
+                 const String& fileName);
+// Either version, told by the root element (also with a namespace prefix); lconvert's files, whose
+// units keep a PO message's context in a context group, too. A 2.0 unit's segments and ignorable
+// parts are joined in order. EToolError naming the file and line for what cannot be read without
+// loss (see TXmlInput).
 TCatalog ReadXliffFile(const String& fileName);
 TCatalog ReadXliffText(std::string_view text, const String& sourceName);
 

@@ -193,7 +193,7 @@ String Now() {
     return text;
 }
 
-String Header(const TWriteOptions& options, bool templateOnly) {
+String Header(const TWriteOptions& options, const String& catalogLanguage, bool templateOnly) {
     // A template keeps the revision date's placeholder, as xgettext writes it: msginit fills it.
     String header = "Project-Id-Version: xolocal\n";
     header += templateOnly ? "POT-Creation-Date: " + Now() + "\n"
@@ -201,7 +201,9 @@ String Header(const TWriteOptions& options, bool templateOnly) {
                            : "PO-Revision-Date: " + Now() + "\n";
     header += "Last-Translator: \n"
               "Language-Team: \n";
-    header += "Language: " + options.TargetLanguage + "\n";
+    const String& language = options.TargetLanguage.empty() ? catalogLanguage
+                                                            : options.TargetLanguage;
+    header += "Language: " + (templateOnly ? String() : language) + "\n";
     header += "MIME-Version: 1.0\n"
               "Content-Type: text/plain; charset=UTF-8\n"
               "Content-Transfer-Encoding: 8bit\n"
@@ -277,7 +279,7 @@ String PoText(const TCatalog& catalog, bool templateOnly, const TWriteOptions& o
     TPoIterator it(po_message_iterator(file.get(), nullptr));
     po_message_t header = po_message_create();
     po_message_set_msgid(header, "");
-    po_message_set_msgstr(header, Header(options, templateOnly).c_str());
+    po_message_set_msgstr(header, Header(options, catalog.Language(), templateOnly).c_str());
     po_message_insert(it.get(), header);
     for (const TEntry* e : catalog.Entries()) {
         if (templateOnly && e->Obsolete) {
@@ -296,8 +298,17 @@ String PoText(const TCatalog& catalog, bool templateOnly, const TWriteOptions& o
         po_message_set_msgctxt(m, (e->Section + String(kKeySeparator) + e->Name).c_str());
         po_message_set_msgid(m, source.c_str());
         po_message_set_msgstr(m, target.c_str());
+        // Notes for the translator: the developer's (a Designer comment) and, for a list, how
+        // its items are written.
+        String notes = e->Note;
         if (LooksLikeList(e->Name)) {
-            po_message_set_extracted_comments(m, kListNote);
+            notes += (notes.empty() ? "" : "\n") + String(kListNote);
+        }
+        if (!notes.empty()) {
+            po_message_set_extracted_comments(m, notes.c_str());
+        }
+        if (!e->File.empty()) {
+            po_message_add_filepos(m, e->File.c_str(), static_cast<size_t>(std::max(e->Line, 0)));
         }
         if (!templateOnly && e->Translated && e->Value.empty()) {
             po_message_set_comments(m, String(kEmptyTranslationMark).c_str());
@@ -347,6 +358,11 @@ TCatalog ReadPoText(std::string_view text, const String& sourceName, bool isTemp
                 throw EToolError(Format("%s: the file is in %s; xolocal reads UTF-8 "
                                         "(msgconv --to-code=UTF-8 converts it)",
                                         sourceName, charset));
+            }
+            std::unique_ptr<char, decltype(&std::free)> language(
+                po_header_field(header, "Language"), &std::free);
+            if (language && !isTemplate) {
+                catalog.SetLanguage(Trim(language.get()));
             }
         }
         TPoIterator it(po_message_iterator(file.get(), *domain));
