@@ -78,7 +78,8 @@ bool TXoLanguageWatcher::Suspect(const TShape& Read) const {
     if (!FGood) {
         return Read.Size == 0;
     }
-    return (Read.Size == 0 && FGood->Size != 0) || Read.Sections * 2 < FGood->Sections;
+    return (Read.Size == 0 && FGood->Size != 0) || Read.Sections < FGood->Sections ||
+           Read.Size * 2 < FGood->Size;
 }
 
 TXoLanguageWatcher::TClock::time_point TXoLanguageWatcher::Now() const {
@@ -306,7 +307,8 @@ bool TXoLanguageWatcher::Reload() {
         return false;
     }
     if (Suspect(read) && FSuspectState != before) {
-        FSuspectState = before; // shown if it is still so after a quiet time
+        FSuspectState = before; // shown if it is still so after the time a writer is given
+        FWriterOpen = true;
         return false;
     }
     try {

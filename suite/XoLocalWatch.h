@@ -15,14 +15,15 @@
 //   time or inode afterwards) is read again after a quiet time; a file that is missing (between
 //   a delete and the rename that brings its successor) waits for the next notice.
 // - A suspect read is not shown at once. Editors that save in place truncate the file, then write
-//   it: a read between the two finds an empty file, and a read in the middle of a long write finds
-//   the first sections only. So a read is suspect when the file is empty but the last good read was
-//   not, or when it has fewer than half the sections ("[...]" lines) of the last good read (the
-//   file as the watcher reads it once more at the switch to the language, then at each reload). A
-//   suspect file is looked at again after another quiet time (ten when a writer still has it open)
-//   and shown only if it is then exactly as it was (same size, modification time and inode): a
-//   writer would have changed it by then, so what stays is what the translator meant (a section cut
-//   is shown, one quiet time later).
+//   it, and the system tells of each step only after it is done: a read just after the truncation
+//   finds an empty file, one in the middle of the write its first part, and neither need have
+//   been told of yet. So a read is suspect when, against the last good read (the file as the
+//   watcher reads it once more at the switch to the language, then at each reload), it is empty,
+//   has fewer sections ("[...]" lines), or has less than half the bytes. A suspect file is looked
+//   at again after ten quiet times, as for a writer that keeps the file open, and shown only if
+//   it is then exactly as it was (same size, modification time and inode): a writer would have
+//   changed it by then, so what stays is what the translator meant. A section cut, or most of a
+//   file, thus shows ten quiet times later than other edits.
 // - A file of more than MaxFileSize() bytes is refused before a byte of it is read: the reload
 //   raises EXoLocalError "Language file %s is too large to reload (<size> bytes; at most <max>)"
 //   once, the program goes on with what it shows, and the next change of the file is looked at

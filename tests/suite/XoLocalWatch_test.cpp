@@ -233,8 +233,9 @@ TEST_F(LanguageWatcher, AnInPlaceSaveRacingAReloadIsNeverShownHalfWritten) {
     }
 }
 
-// An empty file, or one that lost most of its sections, is shown only when it stays so for a
-// quiet time after it was first read: a writer stalled after the truncation is waited for.
+// A read that is empty, lost a section or lost more than half its bytes is shown only when it
+// stays so for ten quiet times after it was first read: a writer stalled after the truncation,
+// or in the middle of its write, is waited for.
 TEST_F(LanguageWatcher, ASuspectFileIsShownOnlyWhenItStaysSo) {
     struct TCase {
         const char* Name;
@@ -242,27 +243,28 @@ TEST_F(LanguageWatcher, ASuspectFileIsShownOnlyWhenItStaysSo) {
         String Label;
         String Title;
     };
+    const String longTitle = "Titel " + String(100, 'x');
     const TCase cases[] = {
         {"empty", "", "Hello", "Designed title"},
-        {"most sections lost", "[fmMain]\r\nlaHello.Caption=\"Nur das\"\r\n", "Nur das",
+        {"a section lost", "[fmMain]\r\nlaHello.Caption=\"Nur das\"\r\n", "Nur das",
          "Designed title"},
+        {"most bytes lost", German("Kurz", "T"), "Kurz", "T"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        RewriteInPlace(German("Hallo", "Titel"));
-        RewriteInPlace(String("[a]\r\n[b]\r\n[c]\r\n") + German("Hallo", "Titel"));
+        RewriteInPlace(German("Hallo", longTitle));
         Settle();
-        ASSERT_EQ(Label->Caption(), "Hallo");
+        ASSERT_EQ(Title, longTitle);
         const int reloads = Reloads;
 
         RewriteInPlace(c.Text);
         Watcher->ProcessChanges();
         Now += 20ms;
         EXPECT_FALSE(Watcher->ProcessChanges()); // read and found suspect
-        EXPECT_EQ(Label->Caption(), "Hallo");
-        EXPECT_GE(Watcher->PendingTimeout(), 0); // looked at again later
+        EXPECT_EQ(Title, longTitle);
+        EXPECT_EQ(Watcher->PendingTimeout(), 200); // looked at again after ten quiet times
 
-        Settle(); // unchanged after the quiet time: what the translator meant
+        Settle(); // unchanged by then: what the translator meant
         EXPECT_EQ(Label->Caption(), c.Label);
         EXPECT_EQ(Title, c.Title);
         EXPECT_EQ(Reloads, reloads + 1);
