@@ -135,10 +135,11 @@ void TXoLanguageWatcher::Disarm() {
 
 // Watches FDir, or, while it is missing, the nearest folder above it that exists: a notice there
 // brings the next call. A folder made between the look and the watch sends no notice, so each step
-// looks again below the folder it has just watched.
+// looks again below the folder it has just watched (each step a folder deeper, so a path's depth
+// bounds the steps but for folders made and removed meanwhile).
 void TXoLanguageWatcher::WatchFolder() {
     const std::filesystem::path dir(FDir);
-    for (;;) {
+    for (int step = 0; step < 256; ++step) {
         FWatch = ::inotify_add_watch(FHandle, FDir.c_str(), kFolderEvents);
         if (FWatch >= 0) {
             DropWatch(FAncestorWatch);
