@@ -7,8 +7,9 @@
 //
 // The loop then waits on the watcher's descriptor and calls ProcessChanges when it is readable and
 // again when a waiting reload's quiet time (PendingTimeout) is over. Errors that the program's
-// handlers raise during a reload go to Application()->HandleException, as errors of a widget's
-// action do; Qt never sees them.
+// handlers raise during a reload, and the refusal of a language file too large to reload, go to
+// Application()->HandleException, as errors of a widget's action do; Qt never sees them, and the
+// loop goes on.
 #pragma once
 
 namespace xo {

@@ -116,7 +116,8 @@ bool ReadIfExists(const String& fileName, String& bytes) {
         std::filesystem::file_type::not_found) {
         return false;
     }
-    bytes = ReadFileBytes(fileName);
+    // Refused from its size before it is read: a file too large for the text is never loaded.
+    bytes = ReadFileBytes(fileName, kMaxBytes);
     return true;
 }
 

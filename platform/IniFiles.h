@@ -58,7 +58,8 @@ class TMemIniFile : public TObject {
     // Loads the file when fileName names one (separators '\' and '/', relative to the current
     // directory). An empty name, or a name under which nothing exists, gives an empty file.
     // Something that exists but cannot be read (a directory, a file without read access) raises
-    // EFOpenError "Cannot open file %s".
+    // EFOpenError "Cannot open file %s"; a file of more than 2 GiB raises EFOpenError "Cannot read
+    // file %s: larger than 2147483632 bytes" at once, before a byte of it is read (Reload too).
     explicit TMemIniFile(const String& fileName);
     ~TMemIniFile() override;
 

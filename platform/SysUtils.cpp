@@ -668,7 +668,9 @@ unsigned ModeOfNewFile() {
 }
 
 // The content of a regular file, or an error.
-int ReadRegularFile(TFileSystem& fileSystem, const String& path, String& bytes) {
+// EFBIG: larger than maxSize, found before a byte is read, or while reading should the file grow.
+int ReadRegularFile(TFileSystem& fileSystem, const String& path, std::uint64_t maxSize,
+                    String& bytes) {
     TFileStatus status;
     // The name is looked at before it is opened, so that opening a device has no side effect.
     if (int error = fileSystem.Status(path, true, status)) {
@@ -676,6 +678,9 @@ int ReadRegularFile(TFileSystem& fileSystem, const String& path, String& bytes) 
     }
     if (status.Kind != TFileKind::Regular) {
         return EINVAL;
+    }
+    if (status.Size > maxSize) {
+        return EFBIG;
     }
     std::unique_ptr<TReadableFile> file;
     if (int error = fileSystem.OpenForReading(path, file)) {
@@ -688,6 +693,9 @@ int ReadRegularFile(TFileSystem& fileSystem, const String& path, String& bytes) 
     if (status.Kind != TFileKind::Regular) {
         return EINVAL;
     }
+    if (status.Size > maxSize) {
+        return EFBIG;
+    }
     bytes.clear();
     bytes.reserve(static_cast<size_t>(status.Size));
     char buffer[65536];
@@ -699,14 +707,22 @@ int ReadRegularFile(TFileSystem& fileSystem, const String& path, String& bytes) 
         if (got == 0) {
             return 0;
         }
+        if (bytes.size() + got > maxSize) {
+            return EFBIG;
+        }
         bytes.append(buffer, got);
     }
 }
 
-String ReadFileOrRaise(std::string_view fileName) {
+String ReadFileOrRaise(std::string_view fileName, std::uint64_t maxSize) {
     String path = NormalizePath(fileName);
     String bytes;
-    if (path.empty() || ReadRegularFile(FileSystem(), path, bytes) != 0) {
+    const int error = path.empty() ? ENOENT : ReadRegularFile(FileSystem(), path, maxSize, bytes);
+    if (error == EFBIG) {
+        throw EFOpenError("Cannot read file %s: larger than %s bytes", String(fileName),
+                          std::to_string(maxSize));
+    }
+    if (error != 0) {
         throw EFOpenError("Cannot open file %s", String(fileName));
     }
     return bytes;
@@ -783,13 +799,13 @@ bool FileExists(std::string_view fileName) {
            status.Kind != TFileKind::Folder;
 }
 
-String ReadBinaryFile(std::string_view fileName) {
-    return ReadFileOrRaise(fileName);
+String ReadBinaryFile(std::string_view fileName, std::uint64_t maxSize) {
+    return ReadFileOrRaise(fileName, maxSize);
 }
 
-String ReadFileBytes(std::string_view fileName) {
+String ReadFileBytes(std::string_view fileName, std::uint64_t maxSize) {
     String why;
-    String text = DecodeText(ReadFileOrRaise(fileName), why);
+    String text = DecodeText(ReadFileOrRaise(fileName, maxSize), why);
     if (!why.empty()) {
         throw EFOpenError("Cannot read file %s: %s", String(fileName), why);
     }

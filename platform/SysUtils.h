@@ -235,6 +235,9 @@ private:
 
 // --- Files ---------------------------------------------------------------------------------------
 
+// No limit on the size of a file read.
+inline constexpr std::uint64_t kAnyFileSize = UINT64_MAX;
+
 // File names accept both '\' and '/' as separators; relative names are resolved against the
 // current directory. NormalizePath gives the name with '/' separators, otherwise unchanged.
 String NormalizePath(std::string_view fileName);
@@ -245,11 +248,14 @@ bool FileExists(std::string_view fileName);
 // "Cannot open file %s". Text in UTF-16 with a byte-order mark (either byte order) is converted
 // to UTF-8 without the mark; UTF-8 and 8-bit text are given byte for byte. Text in an encoding
 // that cannot be read (UTF-32, UTF-16 without a byte-order mark, malformed UTF-16) raises
-// EFOpenError "Cannot read file %s: <why>" instead of reading as something else.
-String ReadFileBytes(std::string_view fileName);
+// EFOpenError "Cannot read file %s: <why>" instead of reading as something else. A file of more
+// than maxSize bytes raises EFOpenError "Cannot read file %s: larger than <maxSize> bytes": found
+// from the file's size before a byte is read (a huge or sparse file is refused at once), and
+// while reading should the file grow.
+String ReadFileBytes(std::string_view fileName, std::uint64_t maxSize = kAnyFileSize);
 // The whole content of a file, byte for byte (binary data such as icons). Raises as ReadFileBytes
-// for anything that is not a readable regular file.
-String ReadBinaryFile(std::string_view fileName);
+// for anything that is not a readable regular file or is larger than maxSize.
+String ReadBinaryFile(std::string_view fileName, std::uint64_t maxSize = kAnyFileSize);
 // Replaces the content of a file as one step: the bytes go to a temporary file with a short name in
 // the same folder, which then takes the file's place, keeping the old file's permissions. On any
 // failure the old file is left as it was, no temporary file remains, and EFCreateError "Cannot

@@ -181,6 +181,7 @@ void TXoLanguageSource::OpenLanguage() {
         return;
     }
     const String fileName = GetLanguageFile(ActiveLanguage());
+    FOpenedMissing = !FileExists(fileName);
     // Taken out first: a copy that cannot be read again is gone with the error.
     TOwned<TXoLanguageFile> closed = std::move(FClosedFile);
     if (closed != nullptr && closed->FileName() == fileName) {
@@ -196,6 +197,10 @@ void TXoLanguageSource::CloseLanguage() {
     if (FActiveFile != nullptr) {
         FClosedFile = std::move(FActiveFile);
     }
+}
+
+bool TXoLanguageSource::LanguageFileMissing() const {
+    return FActiveFile != nullptr && FOpenedMissing && !FileExists(FActiveFile->FileName());
 }
 
 String TXoLanguageSource::LoadString(const String& StringName, const String& Default) {

@@ -127,6 +127,22 @@ class TXoLanguageSource : public TXoFileLanguageSource {
     // opened. Owned by the source.
     TXoLanguageFile* ActiveFile() const { return FActiveFile.get(); }
 
+    // True when a language is open whose file was not there when it was opened and still is not:
+    // a Languages line that names a missing or misspelled file ("Deutsch=Languages\germn.lng"),
+    // or no file at all. Such a language opens empty and the program shows the designed texts;
+    // this is how it learns why, at the time it learns of every switch:
+    //
+    //     Source->OnLanguageChanged = [&](TObject*) {
+    //         if (Source->LanguageFileMissing()) {
+    //             TellTheUser("No file for " + Source->GetLanguageName(Source->ActiveLanguage()));
+    //         }
+    //     };
+    //
+    // False at the original language, for a file that was there when the language was opened,
+    // and once the first write through the source has made the file. Looks at the disk (one
+    // status call).
+    bool LanguageFileMissing() const;
+
     bool SortSections() const { return FSortSections; }
     void SetSortSections(bool Value) { FSortSections = Value; }
 
@@ -138,6 +154,7 @@ private:
     TOwned<TXoLanguageFile> FActiveFile;
     TOwned<TXoLanguageFile> FClosedFile; // the copy of the language closed last
     bool FSortSections = false;
+    bool FOpenedMissing = false; // the open language's file was not there at the opening
 };
 
 // Registers this unit's component classes for form files. Idempotent.

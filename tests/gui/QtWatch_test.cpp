@@ -155,6 +155,38 @@ TEST_F(QtWatchTest, AHandlerThatRaisesDuringAReloadReachesTheApplicationAndWatch
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// The folder of the language deleted and made again while the program runs: the watch is taken up
+// again and the next edit shows.
+TEST_F(QtWatchTest, AnEditAfterTheFolderWasDeletedAndMadeAgainShows) {
+    for (const char* label : {"Erneut", "Nochmals"}) {
+        fs::remove_all(Dir);
+        QApplication::processEvents();
+        fs::create_directory(Dir);
+        QApplication::processEvents();
+        ReplaceByRename(German(label, "&Gut"));
+        EXPECT_TRUE(LabelShows(label)) << LabelText().toStdString();
+    }
+}
+
+// A huge language file (sparse: 3 GB that take no room) is refused at once with a message that
+// says why, through the application's error handling; the loop goes on and shows the next edit.
+TEST_F(QtWatchTest, AHugeFileIsRefusedWithAMessageAndTheLoopGoesOn) {
+    std::vector<String> errors;
+    Application()->OnException = [&](TObject*, const std::exception& e) {
+        errors.push_back(e.what());
+    };
+    fs::resize_file(File, std::uintmax_t{3} << 30);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 5000));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Language file " + fs::path(File).lexically_normal().string() +
+                             " is too large to reload (3221225472 bytes; at most 8388608)");
+    EXPECT_EQ(LabelText(), "Hallo");
+
+    RewriteInPlace(German("Klein genug", "&Gut"));
+    EXPECT_TRUE(LabelShows("Klein genug")) << LabelText().toStdString();
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 } // namespace
 } // namespace xo
 

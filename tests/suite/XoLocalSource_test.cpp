@@ -871,6 +871,51 @@ TEST_F(LanguageFiles, AFileInAnEncodingThatCannotBeReadRaisesAndIsKept) {
     EXPECT_EQ(ReadBytes(FileOfLanguage(0)), utf32);
 }
 
+// A file too large for a language (sparse here: 3 GB that take no room) is refused from its size,
+// before a byte is read, and kept.
+TEST_F(LanguageFiles, AFileOver2GiBIsRefusedBeforeItIsRead) {
+    WriteBytes(FileOfLanguage(0), "");
+    fs::resize_file(FileOfLanguage(0), std::uintmax_t{3} << 30);
+    struct TOpenings : TFileSystemWrapper {
+        int OpenForReading(const String& path, std::unique_ptr<TReadableFile>& file) override {
+            ++Count;
+            return TFileSystemWrapper::OpenForReading(path, file);
+        }
+        int Count = 0;
+    } openings;
+    test::TUseFileSystem use(openings);
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { Source->SetActiveLanguage(0); }),
+              "Cannot read file Languages\\dutch.lng: larger than 2147483632 bytes");
+    EXPECT_EQ(openings.Count, 0);
+    EXPECT_EQ(Source->ActiveFile(), nullptr);
+    EXPECT_EQ(fs::file_size(FileOfLanguage(0)), std::uintmax_t{3} << 30);
+}
+
+// A language whose file is missing or misnamed shows the designed texts, and the program can tell:
+// at every switch (its OnLanguageChanged asks), until a write makes the file.
+TEST_F(LanguageFiles, AMissingOrMisnamedFileIsToldToTheProgram) {
+    WriteBytes(FileOfLanguage(1), FileOf({"[fmMain]", "a=Deutsch"}));
+    Source->SetLanguageFile(2, "Languages\\rusian.lng");
+    WriteBytes(Dir / "Languages" / "russian.lng", FileOf({"[fmMain]", "a=Russisch"}));
+    Source->Languages()->Add("Empty=");
+    std::vector<String> told;
+    Source->OnLanguageChanged = [&](TObject*) {
+        told.push_back(std::to_string(Source->ActiveLanguage()) +
+                       (Source->LanguageFileMissing() ? " missing" : " found"));
+    };
+    Source->SetActiveLanguage(-1); // the first assignment is silent
+    for (int index : {0, 1, 2, 3, -1}) {
+        Open(index);
+        EXPECT_EQ(Source->LoadString("a", "designed"), index == 1 ? "Deutsch" : "designed");
+    }
+    EXPECT_EQ(told,
+              (std::vector<String>{"0 missing", "1 found", "2 missing", "3 missing", "-1 found"}));
+
+    Open(0); // the first write makes the file
+    Source->SaveString("a", "Nederlands");
+    EXPECT_FALSE(Source->LanguageFileMissing());
+}
+
 TEST_F(LanguageFiles, AnUnreadableFileRaisesAndLeavesNoFileOpen) {
     WriteBytes(FileOfLanguage(0), FileOf({"[fmMain]", "a=1"}));
     fs::create_directory(FileOfLanguage(1)); // a folder where the file should be

@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -247,12 +245,16 @@ TYPED_TEST(DBTable, TablesStreamThroughFormFiles) {
               (std::is_same_v<TypeParam, TPgEngine> ? 5 : 4)); // PostgreSQL: the order column too
 }
 
-// Another process holding the SQLite file locked is waited for, up to the busy timeout.
+// Another process holding the SQLite file locked is waited for, up to the busy timeout. The child
+// holds its lock until the parent has seen an open without patience fail, and commits only when
+// told, so the order is the same however slowly either process runs.
 TEST(SQLiteTable, LockedFileIsWaitedFor) {
     TSQLiteEngine engine;
     TOwned<TSQLiteTable> t(engine.Table(nullptr, "locked"));
     int ready[2];
+    int go[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -260,7 +262,8 @@ TEST(SQLiteTable, LockedFileIsWaitedFor) {
         sqlite3_open(t->FileName().c_str(), &db);
         sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
         (void)!write(ready[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        char c;
+        (void)!read(go[0], &c, 1);
         sqlite3_exec(db, "INSERT INTO locked (Name) VALUES ('from child'); COMMIT", nullptr, nullptr,
                      nullptr);
         sqlite3_close(db);
@@ -271,9 +274,15 @@ TEST(SQLiteTable, LockedFileIsWaitedFor) {
     TOwned<TSQLiteTable> impatient(static_cast<TSQLiteTable*>(engine.Client(nullptr, t.get())));
     impatient->SetBusyTimeout(0);
     EXPECT_THROW(impatient->Open(), EDatabaseError); // locked: fails at once without a timeout
+    // Told to commit just before the open: the open meets the lock (the child has yet to wake,
+    // insert and commit) and waits for it; one that finds it gone already sees the same row.
+    ASSERT_EQ(write(go[1], "x", 1), 1);
     t->Open(); // waits for the child's commit
     int status = 0;
     waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) {
+        close(fd);
+    }
     EXPECT_EQ(status, 0);
     ASSERT_FALSE(t->Eof());
     EXPECT_EQ(t->FieldByName("Name")->AsString(), "from child");
