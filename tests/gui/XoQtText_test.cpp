@@ -1,7 +1,6 @@
 // The localizer's text conversion against Qt's own converters: every length up to 40 (past two
-// vector blocks of either direction and every tail), all ASCII and with a character beyond ASCII,
-// or a byte that is not UTF-8, at each position. The same source is built a second time with the
-// vector loops left out (XoQtText_scalar_test), so that both paths are held to Qt's results.
+// blocks of sixteen characters and every tail), all ASCII and with a character beyond ASCII, or a
+// byte or unit that is not valid, at each position.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gui/XoQtText.h"
@@ -46,27 +46,25 @@ const std::vector<std::string> kUtf8Inserts = {
     "\xE2\x82",         // a sequence cut short
 };
 
-// What goes into a UTF-16 text at a position: the ends of the ranges the vector test separates
-// (0x80 and 0x100 have no bit in common with ASCII's top bit in their low byte), characters of
-// Latin-1 made by Qt's Latin-1 converter, Cyrillic, Arabic, a surrogate pair, lone surrogates.
-std::vector<QString> Utf16Inserts() {
-    return {
-        QString(QChar(0x0080)),
-        QString(QChar(0x0100)),
-        QString::fromLatin1("\xE9"),
-        QString::fromLatin1("\xFF"),
-        QString(QChar(0x0416)),
-        QString(QChar(0x0639)),
-        QString(QChar(0xFF80)),
-        QString::fromUtf8("\xF0\x9F\x98\x80"),
-        QString(QChar(0xD800)),
-        QString(QChar(0xDC00)),
-    };
+// What goes into a UTF-16 text at a position, with the UTF-8 it must give: the ends of the range
+// one byte holds (0x80 and 0x100, whose low byte has no bit beyond ASCII), characters of Latin-1
+// made by Qt's Latin-1 converter, Cyrillic, Arabic, a surrogate pair, each as Qt's toUtf8 encodes
+// it; lone surrogates, which become the replacement character.
+std::vector<std::pair<QString, std::string>> Utf16Inserts() {
+    std::vector<std::pair<QString, std::string>> inserts;
+    for (const QString& valid : {QString(QChar(0x0080)), QString(QChar(0x0100)),
+                                 QString::fromLatin1("\xE9"), QString::fromLatin1("\xFF"),
+                                 QString(QChar(0x0416)), QString(QChar(0x0639)),
+                                 QString(QChar(0xFF80)), QString::fromUtf8("\xF0\x9F\x98\x80")}) {
+        inserts.emplace_back(valid, valid.toUtf8().toStdString());
+    }
+    inserts.emplace_back(QString(QChar(0xD800)), "\xEF\xBF\xBD");
+    inserts.emplace_back(QString(QChar(0xDC00)), "\xEF\xBF\xBD");
+    return inserts;
 }
 
 // The text with insert written over it from position on (it grows when insert runs past its end).
-template <class Text>
-Text WithInsert(Text text, int position, const Text& insert) {
+QString WithInsert(const QString& text, int position, const QString& insert) {
     return text.left(position) + insert + text.mid(position + insert.size());
 }
 
@@ -91,9 +89,8 @@ void ExpectToQAsQt(const std::string& text) {
     ASSERT_EQ(ToQExact(text), expected) << "length " << text.size();
 }
 
-// AppendUtf8 appends to what out holds already, and says whether text was ASCII.
-void ExpectAppendAsQt(const QString& text) {
-    const std::string utf8 = text.toUtf8().toStdString();
+// AppendUtf8 appends utf8 to what out holds already, and says whether text was ASCII.
+void ExpectAppend(const QString& text, const std::string& utf8) {
     bool ascii = true;
     for (QChar c : text) {
         ascii = ascii && c.unicode() < 0x80;
@@ -119,16 +116,21 @@ TEST(XoQtText, ToQIsQtsUtf8Decoder) {
 }
 
 TEST(XoQtText, AppendUtf8AndFromQAreQtsUtf8Encoder) {
-    const std::vector<QString> inserts = Utf16Inserts();
+    const auto inserts = Utf16Inserts();
     for (int length = 0; length <= kLongest; ++length) {
         const std::string bytes = AsciiText(length);
         const QString ascii = QString::fromLatin1(bytes.data(), length);
-        ExpectAppendAsQt(ascii);
+        ExpectAppend(ascii, bytes);
         for (int position = 0; position < length; ++position) {
-            for (const QString& insert : inserts) {
-                SCOPED_TRACE(testing::Message() << "position " << position << ", insert U+"
-                                                << std::hex << static_cast<int>(insert.front().unicode()));
-                ExpectAppendAsQt(WithInsert(ascii, position, insert));
+            for (const auto& [insert, utf8] : inserts) {
+                SCOPED_TRACE(testing::Message()
+                             << "position " << position << ", insert U+" << std::hex
+                             << static_cast<int>(insert.front().unicode()));
+                // The units around the insert are ASCII, one byte each.
+                const auto after = static_cast<size_t>(position + insert.size());
+                ExpectAppend(WithInsert(ascii, position, insert),
+                             bytes.substr(0, static_cast<size_t>(position)) + utf8 +
+                                 (after < bytes.size() ? bytes.substr(after) : std::string()));
             }
         }
     }
