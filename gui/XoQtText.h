@@ -1,8 +1,8 @@
 // Text conversion between the suite's strings (UTF-8 in a String) and Qt's (UTF-16 in a QString),
 // for the Qt window localizer, which converts every text it reads or writes.
 //
-// Qt's own codec does the work (it converts ASCII sixteen characters at a time where the processor
-// allows). What holds for every input:
+// Qt's own codec does the work (it converts runs of ASCII with vector instructions where the
+// processor has them). What holds for every input:
 // - ToQ(text) equals QString::fromUtf8(text), also for text that is not valid UTF-8 (Qt's decoder
 //   decides what an invalid byte becomes).
 // - AppendUtf8(out, text) appends the UTF-8 form of text to out, into out's own memory (no
