@@ -1,8 +1,9 @@
 // Live reload in a Qt program: connects a language watcher (TXoLanguageWatcher) to Qt's event loop,
 // so that a translator's edit of the active language's file shows in the program's windows.
 //
-//     auto* watcher = xo::Create<xo::TXoLanguageWatcher>(fmMain);
-//     watcher->SetSource(fmMain->LangSource);
+//     auto source = xo::MakeOwned<xo::TXoLanguageSource>(nullptr);   // as the window's localizer
+//     auto* watcher = xo::Create<xo::TXoLanguageWatcher>(source.get());
+//     watcher->SetSource(source.get());
 //     xo::gui::WatchLanguageFiles(watcher);
 //
 // The loop then waits on the watcher's descriptor and calls ProcessChanges when it is readable and

@@ -529,6 +529,9 @@ class TXoFileLanguageSource : public TXoCustomLanguageSource {
     // without asking OnGetLanguageFile; otherwise the handler may rewrite the name, and what it
     // leaves, empty text included, is the answer. The Languages line is never changed. An index
     // outside -1 .. count - 1 raises EXoLocalError "Index out of bounds (%d)".
+    // The name is as written ("Languages\french.lng"): the platform's file routines take it as
+    // it is, while std::filesystem on this system reads '\' as a letter of the name; pass it
+    // through NormalizePath (platform/SysUtils.h) first.
     String GetLanguageFile(int Index);
     // SetLanguageValue: nothing for -1; an empty Value deletes the language's line.
     void SetLanguageFile(int Index, const String& Value);
