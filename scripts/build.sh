@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
 # Sets up the machine and builds everything into build/ (or build-asan/ with --sanitize).
-# Set XO_WERROR=ON to treat warnings as errors.
+# Set XO_WERROR=ON to treat warnings as errors, XO_DEBUG_INFO=lines for line tables only (-g1, what
+# stack traces need, a third less compile time than full debug information; CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 build_dir=build
+optimize=-O2
 args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DXO_WERROR=${XO_WERROR:-OFF}")
 if [ "${1:-}" = "--sanitize" ]; then
+    # The sanitizers' usual level: their checks compile at -O2 half again as slowly, and their
+    # reports stay exact. Benchmarks and the installed package are no concern of theirs.
     build_dir=build-asan
-    args+=(-DXO_SANITIZE=ON -DXO_BENCH=OFF)
+    optimize=-O1
+    args+=(-DXO_SANITIZE=ON -DXO_BENCH=OFF -DXO_INSTALL=OFF)
 fi
+debug=-g
+if [ "${XO_DEBUG_INFO:-full}" = lines ]; then
+    debug=-g1
+fi
+args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimize $debug -DNDEBUG")
 
+start=$SECONDS
 cmake -S . -B "$build_dir" "${args[@]}" >&2
+configured=$SECONDS
 cmake --build "$build_dir" -j "$(nproc)" >&2
+echo "build.sh: $build_dir configured in $((configured - start)) s, built in $((SECONDS - configured)) s" >&2
 echo "$build_dir"
