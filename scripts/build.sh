@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine and builds everything into build/ (or build-asan/ with --sanitize).
+# Sets up the machine and builds everything into build/ (or build-asan/ with --sanitize); given
+# targets, only those and what they link.
+#
+#     bash scripts/build.sh [--sanitize] [targets...]
+#
 # Set XO_WERROR=ON to treat warnings as errors, XO_DEBUG_INFO=lines for line tables only (-g1, what
 # stack traces need, a third less compile time than full debug information; CI sets it).
 set -euo pipefail
@@ -10,6 +14,7 @@ build_dir=build
 optimize=-O2
 args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DXO_WERROR=${XO_WERROR:-OFF}")
 if [ "${1:-}" = "--sanitize" ]; then
+    shift
     # The sanitizers' usual level: their checks compile at -O2 half again as slowly, and their
     # reports stay exact. Benchmarks and the installed package are no concern of theirs.
     build_dir=build-asan
@@ -25,6 +30,10 @@ args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimize $debug -DNDEBUG")
 start=$SECONDS
 cmake -S . -B "$build_dir" "${args[@]}" >&2
 configured=$SECONDS
-cmake --build "$build_dir" -j "$(nproc)" >&2
+targets=()
+if [ $# -gt 0 ]; then
+    targets=(--target "$@")
+fi
+cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}" >&2
 echo "build.sh: $build_dir configured in $((configured - start)) s, built in $((SECONDS - configured)) s" >&2
 echo "$build_dir"
