@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     gui::TQtView view(argc, argv);
     View = &view;
     OpenURL = [](const String&) {};
+    ApplyDemoStyle();
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     Application()->Initialize();
     RegisterDemoClasses();
