@@ -36,5 +36,6 @@ if [ $# -gt 0 ]; then
     targets=(--target "$@")
 fi
 cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}" >&2
-echo "build.sh: $build_dir configured in $((configured - start)) s, built in $((SECONDS - configured)) s" >&2
+echo "build.sh: $build_dir configured in $((configured - start)) s," \
+    "built in $((SECONDS - configured)) s" >&2
 echo "$build_dir"

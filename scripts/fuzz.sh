@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang (build folder build-fuzz/: the fuzzers and the libraries they
-# drive, all instrumented; no tests, programs or Qt binding) and runs each one for a short fixed time from its committed corpus. Fails on the first finding; the input
-# that found it is kept in build-fuzz/findings/<target>/. New inputs go to a scratch folder, never
-# into fuzz/corpus/.
+# drive, all instrumented; no tests, programs or Qt binding) and runs each one for a short fixed
+# time from its committed corpus. Fails on the first finding; the input that found it is kept in
+# build-fuzz/findings/<target>/. New inputs go to a scratch folder, never into fuzz/corpus/.
 #
 #     bash scripts/fuzz.sh [seconds per target, default 20] [targets...]
 set -euo pipefail

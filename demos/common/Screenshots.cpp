@@ -3,7 +3,8 @@
 // page of its page control on top (<folder>/<program>_<language>.png for the first page,
 // <program>_<language>_page<n>.png for the others), of the window with its Language menu dropped
 // down (<program>_<language>_menu.png) and of the About box (<program>_About_<language>.png), and
-// prints the application's title and a few texts. Run it from the program's data folder, as the program.
+// prints the application's title and a few texts. Run it from the program's data folder, as the
+// program.
 // Exits with 1 when a picture cannot be saved or the original texts do not come back.
 #include "demos/common/MainF.h"
 #include "gui/QtView.h"
