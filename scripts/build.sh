@@ -15,9 +15,9 @@ optimize=-O2
 args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DXO_WERROR=${XO_WERROR:-OFF}")
 if [ "${1:-}" = "--sanitize" ]; then
     shift
-    # Unoptimized: instrumented code compiles at -O1 up to twice as slowly (the heaviest test
-    # units), and at -O0 no access is optimized away from the checks. Benchmarks and the
-    # installed package are no concern of theirs.
+    # Unoptimized: the instrumented build takes a tenth less time than at -O1, and no access is
+    # optimized away from the checks. Benchmarks and the installed package are no concern of
+    # theirs.
     build_dir=build-asan
     optimize=-O0
     args+=(-DXO_SANITIZE=ON -DXO_BENCH=OFF -DXO_INSTALL=OFF)
