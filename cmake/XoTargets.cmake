@@ -120,6 +120,11 @@ function(xo_add_fuzzer source)
     add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
     target_link_libraries(${name}_replay PRIVATE ${XO_LIBS})
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
+    # Targets that write real files sync them, once per input: on a memory file system that costs
+    # nothing, on a disk it takes minutes for a corpus.
+    if(IS_DIRECTORY /dev/shm)
+        set_tests_properties(${name}_replay PROPERTIES ENVIRONMENT TMPDIR=/dev/shm)
+    endif()
     if(XO_FUZZ)
         add_executable(${name} ${source})
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)

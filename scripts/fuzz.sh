@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzzers with clang (the whole project instrumented, build folder build-fuzz/) and runs
-# each one for a short fixed time from its committed corpus. Fails on the first finding; the input
-# that found it is kept in build-fuzz/findings/<target>/. New inputs go to a scratch folder, never
-# into fuzz/corpus/.
+# Builds the fuzzers with clang (build folder build-fuzz/: the fuzzers and the libraries they
+# drive, all instrumented; no tests, programs or Qt binding) and runs each one for a short fixed
+# time from its committed corpus. Fails on the first finding; the input that found it is kept in
+# build-fuzz/findings/<target>/. New inputs go to a scratch folder, never into fuzz/corpus/.
 #
 #     bash scripts/fuzz.sh [seconds per target, default 20] [targets...]
 set -euo pipefail
@@ -12,8 +12,17 @@ shift || true
 scripts/setup.sh
 
 build_dir=build-fuzz
+# As in the sanitizer build: -O1, and line tables only with XO_DEBUG_INFO=lines (scripts/build.sh).
+debug=-g
+if [ "${XO_DEBUG_INFO:-full}" = lines ]; then
+    debug=-g1
+fi
+start=$SECONDS
 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DXO_WERROR=${XO_WERROR:-OFF}" -DXO_FUZZ=ON -DXO_BENCH=OFF >&2
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 $debug -DNDEBUG" "-DXO_WERROR=${XO_WERROR:-OFF}" \
+    -DXO_FUZZ=ON -DXO_TESTS=OFF -DXO_BENCH=OFF -DXO_RUNTIME=OFF -DXO_DEMOS=OFF -DXO_EXAMPLES=OFF \
+    -DXO_GUI=OFF -DXO_INSTALL=OFF -DXO_TOOLS=ON >&2
+configured=$SECONDS
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -22,6 +31,7 @@ if [ ${#targets[@]} -eq 0 ]; then
     done
 fi
 cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}" >&2
+echo "fuzz.sh: configured in $((configured - start)) s, built in $((SECONDS - configured)) s" >&2
 
 # Targets that write real files sync them; on a memory file system that costs nothing.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     QPixmap pixmap;
     pixmap.loadFromData(reinterpret_cast<const uchar*>(icon.data()), static_cast<uint>(icon.size()));
     QApplication::setWindowIcon(QIcon(pixmap));
+    xo::ApplyDemoStyle();
     xo::RunDemo();
     return 0;
 }

@@ -107,6 +107,10 @@ extern TfmAbout* fmAbout;
 // Registers the demo forms' classes and the component classes their texts name.
 void RegisterDemoClasses();
 
+// The programs' look beyond their forms (a style sheet for the application: the selected tab stands
+// out). Qt's view must exist (gui::TQtView).
+void ApplyDemoStyle();
+
 // The program entry: initializes the application, sets its title, creates the main window and
 // runs the event loop until the main window closes. Qt's view must exist (gui::TQtView).
 void RunDemo();
