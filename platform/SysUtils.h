@@ -204,6 +204,18 @@ TFileSystem& FileSystem();
 // keeps ownership and keeps it alive while it is in place.
 TFileSystem* SetFileSystem(TFileSystem* fileSystem);
 
+// Puts a file system in place for the lifetime of the object, then the one it replaced.
+class TUseFileSystem {
+public:
+    explicit TUseFileSystem(TFileSystem& fileSystem) : FPrevious(SetFileSystem(&fileSystem)) {}
+    ~TUseFileSystem() { SetFileSystem(FPrevious); }
+    TUseFileSystem(const TUseFileSystem&) = delete;
+    TUseFileSystem& operator=(const TUseFileSystem&) = delete;
+
+private:
+    TFileSystem* FPrevious;
+};
+
 // Passes every call on to another file system (by default the real one): the base of file systems
 // that change a few calls only.
 class TFileSystemWrapper : public TFileSystem {

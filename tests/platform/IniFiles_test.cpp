@@ -590,7 +590,7 @@ TEST_F(IniFileTest, ADirectoryCannotBeOpened) {
 // The file system in place honours permission bits as for an ordinary user, root included.
 TEST_F(IniFileTest, AFileWithoutReadAccessCannotBeOpened) {
     test::TOrdinaryUserFileSystem ordinaryUser;
-    test::TUseFileSystem use(ordinaryUser);
+    TUseFileSystem use(ordinaryUser);
     String path = PathOf("secret.lng");
     WriteBytes(path, "[s]\r\nk=v\r\n");
     fs::permissions(path, fs::perms::none);
@@ -635,7 +635,7 @@ TEST_F(IniFileTest, WritingUnderARegularFileFailsAndLeavesItAlone) {
 
 TEST_F(IniFileTest, WritingIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     test::TOrdinaryUserFileSystem ordinaryUser;
-    test::TUseFileSystem use(ordinaryUser);
+    TUseFileSystem use(ordinaryUser);
     fs::create_directory(FDir / "ro");
     String path = (FDir / "ro" / "x.lng").string();
     WriteBytes(path, "[old]\r\nk=1\r\n");

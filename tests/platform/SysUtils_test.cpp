@@ -391,7 +391,7 @@ TEST_F(Files, AtomicWriteThatRunsOutOfSpaceKeepsTheOldFile) {
 // A read-only folder stops an ordinary user; the file system in place acts as one, even for root.
 TEST_F(Files, AtomicWriteIntoAReadOnlyFolderFails) {
     test::TOrdinaryUserFileSystem ordinaryUser;
-    test::TUseFileSystem use(ordinaryUser);
+    TUseFileSystem use(ordinaryUser);
     fs::create_directory(FDir / "ro");
     Put(Path("ro/file.lng"), "kept");
     fs::permissions(FDir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
@@ -409,7 +409,7 @@ TEST_F(Files, AtomicWriteFailingAtAnyStepKeepsTheOldFile) {
             Put(Path("file.lng"), "old content");
             test::TFaultFileSystem faulty(step, error);
             {
-                test::TUseFileSystem use(faulty);
+                TUseFileSystem use(faulty);
                 ExpectCreateError(Path("file.lng"), String(100000, 'n'));
                 EXPECT_EQ(faulty.Faults(), 1);
                 WriteFileAtomic(Path("file.lng"), "new content"); // the fault struck once

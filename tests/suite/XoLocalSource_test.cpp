@@ -745,7 +745,7 @@ TEST_F(LanguageFiles, AFailedWriteIntoAReadOnlyFolderKeepsTheOldFileAndTheChange
     WriteBytes(FileOfLanguage(0), old);
     // Permission bits stop the save as they stop an ordinary user, whoever runs the test.
     test::TOrdinaryUserFileSystem ordinaryUser;
-    test::TUseFileSystem use(ordinaryUser);
+    TUseFileSystem use(ordinaryUser);
     Open(0);
     fs::permissions(Dir / "Languages", static_cast<fs::perms>(0555));
     ExpectCreateErrorKeeping(FileOfLanguage(0), "Languages\\dutch.lng",
@@ -820,7 +820,7 @@ TEST_F(LanguageFiles, ASaveFailingAtAnyStepLosesNothing) {
             const String name = String("k_") + test::NameOf(step);
             test::TFaultFileSystem faulty(step, ENOSPC);
             {
-                test::TUseFileSystem use(faulty);
+                TUseFileSystem use(faulty);
                 EXPECT_EQ(MessageOf<EFCreateError>([&] { saver.Change(name, "changed"); }),
                           "Cannot create file " + saver.FileName);
                 EXPECT_EQ(faulty.Faults(), 1);
@@ -883,7 +883,7 @@ TEST_F(LanguageFiles, AFileOver2GiBIsRefusedBeforeItIsRead) {
         }
         int Count = 0;
     } openings;
-    test::TUseFileSystem use(openings);
+    TUseFileSystem use(openings);
     EXPECT_EQ(MessageOf<EFOpenError>([&] { Source->SetActiveLanguage(0); }),
               "Cannot read file Languages\\dutch.lng: larger than 2147483632 bytes");
     EXPECT_EQ(openings.Count, 0);
@@ -931,7 +931,7 @@ TEST_F(LanguageFiles, AnUnreadableFileRaisesAndLeavesNoFileOpen) {
 
     // Permission bits stop the save as they stop an ordinary user, whoever runs the test.
     test::TOrdinaryUserFileSystem ordinaryUser;
-    test::TUseFileSystem use(ordinaryUser);
+    TUseFileSystem use(ordinaryUser);
     Open(0);
     EXPECT_EQ(MessageOf<EFOpenError>([&] { Source->SetActiveLanguage(2); }),
               "Cannot open file Languages\\russian.lng");

@@ -195,7 +195,7 @@ TEST_F(LanguageWatcher, AWriterThatKeepsTheFileOpenIsWaitedFor) {
 // many times at each place: no reload ever shows less than a whole file.
 TEST_F(LanguageWatcher, AnInPlaceSaveRacingAReloadIsNeverShownHalfWritten) {
     TOpenings openings;
-    test::TUseFileSystem use(openings);
+    TUseFileSystem use(openings);
     for (int save = 1; save <= 60; ++save) {
         const String label = "Hallo " + std::to_string(save);
         const String text = German(label, "Titel " + std::to_string(save));
@@ -354,7 +354,7 @@ TEST_F(LanguageWatcher, AFileTooLargeIsRefusedAtOnceAndTheNextEditShows) {
     Now += 20ms;
     TOpenings openings;
     {
-        test::TUseFileSystem use(openings);
+        TUseFileSystem use(openings);
         try {
             Watcher->ProcessChanges();
             ADD_FAILURE() << "not refused";

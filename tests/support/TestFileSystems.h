@@ -13,19 +13,6 @@
 
 namespace xo::test {
 
-// Puts a file system in place for the scope's lifetime.
-class TUseFileSystem {
-public:
-    explicit TUseFileSystem(TFileSystem& fileSystem)
-        : FPrevious(SetFileSystem(&fileSystem)) {}
-    ~TUseFileSystem() { SetFileSystem(FPrevious); }
-    TUseFileSystem(const TUseFileSystem&) = delete;
-    TUseFileSystem& operator=(const TUseFileSystem&) = delete;
-
-private:
-    TFileSystem* FPrevious;
-};
-
 // Honours the owner's permission bits as they stop an ordinary user who owns the files: a file
 // without the read bit cannot be opened, a folder without the write bit takes no new entry, a file
 // without the write bit is not writable. Root is stopped by none of these on a real file system.

@@ -421,7 +421,7 @@ TEST_F(Commands, EveryOutputIsWrittenInOneStepOrNotAtAll) {
                 test::TFaultFileSystem faulty(fault.step, fault.error);
                 Result r{};
                 {
-                    test::TUseFileSystem use(faulty);
+                    TUseFileSystem use(faulty);
                     r = Run(args);
                 }
                 EXPECT_EQ(faulty.Faults(), 1);

@@ -67,19 +67,6 @@ private:
     int FFirstError = 0;
 };
 
-// Puts a file system in place for a scope.
-class TUseFileSystem {
-public:
-    explicit TUseFileSystem(TFileSystem& fileSystem)
-        : FPrevious(SetFileSystem(&fileSystem)) {}
-    ~TUseFileSystem() { SetFileSystem(FPrevious); }
-    TUseFileSystem(const TUseFileSystem&) = delete;
-    TUseFileSystem& operator=(const TUseFileSystem&) = delete;
-
-private:
-    TFileSystem* FPrevious;
-};
-
 String FolderOf(const String& path) {
     const size_t slash = path.rfind('/');
     return slash == String::npos ? String(".") : path.substr(0, slash == 0 ? 1 : slash);
