@@ -4,6 +4,8 @@
 // LanguageChange, and a retranslateUi that sets every text through QCoreApplication::translate.
 // Both windows are real widgets, shown offscreen; both switches read their file anew each time.
 // As in the Qt view's benchmark, the layout requests Qt posts are delivered after every iteration.
+// A third benchmark switches the localizer's window between two languages (German and French
+// files), never through the original language.
 //
 // Run it with QT_QPA_PLATFORM=offscreen (the program sets it when unset).
 //
@@ -12,6 +14,7 @@
 // 10,000 labels N times and ends, for counting the instructions of the switches, which do not
 // swing:
 //   valgrind --tool=callgrind --toggle-collect='*SwitchOnce*' build/bench/XoQtLocal_bench --switches=3
+// and with --between the switches go from German to French and back instead.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,8 +28,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "gui/XoQtLocal.h"
@@ -97,20 +101,27 @@ class TLanguageFiles {
 public:
     explicit TLanguageFiles(int n) {
         Lng = (FFolder.path() + "/german.lng").toStdString();
+        OtherLng = (FFolder.path() + "/french.lng").toStdString();
         Qm = FFolder.path() + "/german.qm";
         QFile lng(QString::fromStdString(Lng));
+        QFile other(QString::fromStdString(OtherLng));
         QFile ts(FFolder.path() + "/german.ts");
-        if (!lng.open(QIODevice::WriteOnly) || !ts.open(QIODevice::WriteOnly)) {
+        if (!lng.open(QIODevice::WriteOnly) || !other.open(QIODevice::WriteOnly) ||
+            !ts.open(QIODevice::WriteOnly)) {
             std::abort();
         }
         QTextStream l(&lng);
+        QTextStream o(&other);
         QTextStream t(&ts);
         l << "[BenchWindow]\n";
+        o << "[BenchWindow]\n";
         t << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
              "<TS version=\"2.1\" language=\"de_DE\">\n<context>\n<name>BenchWindow</name>\n";
         for (int i = 0; i < n; ++i) {
             l << "label" << i << ".text=\"Beschriftung " << i << "\"\n";
             l << "label" << i << ".toolTip=\"Hinweis zu Beschriftung " << i << "\"\n";
+            o << "label" << i << ".text=\"Etiquette " << i << "\"\n";
+            o << "label" << i << ".toolTip=\"Astuce pour etiquette " << i << "\"\n";
             t << "<message><source>" << TextOf(i) << "</source><translation>Beschriftung " << i
               << "</translation></message>\n";
             t << "<message><source>" << TipOf(i) << "</source><translation>Hinweis zu Beschriftung "
@@ -118,8 +129,10 @@ public:
         }
         t << "</context>\n</TS>\n";
         l.flush();
+        o.flush();
         t.flush();
         lng.close();
+        other.close();
         ts.close();
         QProcess lrelease;
         lrelease.start(XO_LRELEASE, {"-silent", ts.fileName(), "-qm", Qm});
@@ -130,6 +143,7 @@ public:
     }
 
     String Lng;
+    String OtherLng; // French, for the localizer only
     QString Qm;
 
 private:
@@ -162,6 +176,10 @@ bool ShowsOriginal(const TBenchWindow& window, int n) {
     return window.Label(n - 1)->text() == TextOf(n - 1);
 }
 
+bool ShowsFrench(const TBenchWindow& window, int n) {
+    return window.Label(n - 1)->toolTip() == QStringLiteral("Astuce pour etiquette %1").arg(n - 1);
+}
+
 // The localizer's way: the window bound to a localizer whose source knows the language file.
 class TLocalizerWay {
 public:
@@ -186,10 +204,31 @@ public:
 
     const TBenchWindow& Window() const { return FWindow; }
 
-private:
+protected:
     TBenchWindow FWindow;
     TOwned<TXoLanguageSource> FSource;
     TOwned<TXoQtLocalizer> FLocalizer;
+};
+
+// The localizer's window switched between two languages: German, then French, once each per
+// iteration. Ends in German.
+class TBetweenLanguagesWay : public TLocalizerWay {
+public:
+    TBetweenLanguagesWay(const TLanguageFiles& files, int n) : TLocalizerWay(files, n) {
+        FSource->Languages()->Add("Francais=" + files.OtherLng);
+        FSource->SetActiveLanguage(1);
+        Expect(ShowsFrench(FWindow, n), "the localizer did not switch to the second language");
+        FSource->SetActiveLanguage(0);
+        Expect(ShowsLanguage(FWindow, n), "the localizer did not switch back");
+    }
+
+    __attribute__((noinline)) void SwitchOnce() {
+        FSource->SetActiveLanguage(1);
+        FSource->SetActiveLanguage(0);
+        DeliverLayoutRequests();
+    }
+
+    bool Shows(int n) const { return ShowsLanguage(FWindow, n); }
 };
 
 // Qt's way: the window retranslates itself when a translator of the .qm file comes or goes.
@@ -232,7 +271,11 @@ void BM_Switch(benchmark::State& state) {
     for (auto _ : state) {
         way.SwitchOnce();
     }
-    Expect(ShowsOriginal(way.Window(), n), "a switch did not restore");
+    if constexpr (std::is_same_v<Way, TBetweenLanguagesWay>) {
+        Expect(way.Shows(n), "a switch did not show the language");
+    } else {
+        Expect(ShowsOriginal(way.Window(), n), "a switch did not restore");
+    }
     state.counters["per_widget"] = benchmark::Counter(
         static_cast<double>(n),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -244,31 +287,44 @@ void BM_Switch_XoQtLocalizer(benchmark::State& state) {
 void BM_Switch_QtTranslator(benchmark::State& state) {
     BM_Switch<TQtWay>(state);
 }
+void BM_SwitchBetweenLanguages_XoQtLocalizer(benchmark::State& state) {
+    BM_Switch<TBetweenLanguagesWay>(state);
+}
 
 BENCHMARK(BM_Switch_XoQtLocalizer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Switch_QtTranslator)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchBetweenLanguages_XoQtLocalizer)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
-// --switches=N [--qt]: N switches of 10,000 labels one way, nothing else timed or run.
+// --switches=N [--labels=L] [--qt | --between]: N switches of L labels (10,000 unless given) one
+// way, nothing else timed or run.
 template <class Way>
-void SwitchTimes(int times) {
-    constexpr int kLabels = 10000;
-    TLanguageFiles files(kLabels);
-    Way way(files, kLabels);
+void SwitchTimes(int times, int labels) {
+    TLanguageFiles files(labels);
+    Way way(files, labels);
     for (int i = 0; i < times; ++i) {
         way.SwitchOnce();
     }
 }
 
 // The number of switches asked for on the command line, or -1 (then the benchmarks run).
-int SwitchesAsked(int argc, char** argv, bool& qt) {
+int SwitchesAsked(int argc, char** argv, bool& qt, bool& between, int& labels) {
     int times = -1;
+    labels = 10000;
     qt = false;
+    between = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.rfind("--switches=", 0) == 0) {
             times = std::atoi(argv[i] + std::strlen("--switches="));
         } else if (arg == "--qt") {
             qt = true;
+        } else if (arg.rfind("--labels=", 0) == 0) {
+            labels = std::atoi(argv[i] + std::strlen("--labels="));
+        } else if (arg == "--between") {
+            between = true;
         }
     }
     return times;
@@ -281,9 +337,17 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     bool qt = false;
-    if (const int times = SwitchesAsked(argc, argv, qt); times >= 0) {
+    bool between = false;
+    int labels = 0;
+    if (const int times = SwitchesAsked(argc, argv, qt, between, labels); times >= 0) {
         QApplication app(argc, argv);
-        qt ? SwitchTimes<TQtWay>(times) : SwitchTimes<TLocalizerWay>(times);
+        if (qt) {
+            SwitchTimes<TQtWay>(times, labels);
+        } else if (between) {
+            SwitchTimes<TBetweenLanguagesWay>(times, labels);
+        } else {
+            SwitchTimes<TLocalizerWay>(times, labels);
+        }
         return 0;
     }
     benchmark::Initialize(&argc, argv);
