@@ -1088,6 +1088,8 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     }
     const TBiDiMode mode = source->ActiveSettings()->BiDiMode();
     ApplyDirection(mode == bdRightToLeft || mode == bdRightToLeftNoAlign);
+    // Coming from another language, what this one lacks gets its designed text back below.
+    const bool fromLanguage = FLocalizedLanguage >= 0;
     FLocalizedLanguage = source->ActiveLanguage();
 
     source->SetFormSection(Section);
@@ -1111,7 +1113,30 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     if (context.Walked != nullptr) {
         FApplied = context.Walked;
     }
+    if (fromLanguage) {
+        RestoreUnsupplied(context);
+    }
     context.Failure.RaiseIfFailed();
+}
+
+void TXoQtLocalizer::RestoreUnsupplied(TWriteContext& Pass) {
+    TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), true, FApplied,
+                          !Watched());
+    Pass.Originals.RestoreUnsupplied([&](std::string_view path, const String& value) {
+        std::string_view objectPath;
+        std::string_view prop;
+        SplitValuePath(path, objectPath, prop);
+        if (!context.PropNames.Contains(prop)) {
+            return;
+        }
+        if (QObject* obj = context.Find(objectPath)) {
+            ApplyValue(obj, prop, value, path, false, context);
+        }
+    });
+    context.WritePending();
+    if (context.Failure.Failed) {
+        Pass.Failure.Remember(context.Failure.Path, context.Failure.Reason);
+    }
 }
 
 bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
@@ -1129,26 +1154,31 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
         bool allow = true;
         Context.NewValue.assign(Value);
         PropertyLocalizing(Obj, PropName, Context.NewValue, allow);
+        if (!allow && !Context.Restoring) {
+            // The language supplies the value all the same: the text stays as it is.
+            Context.Originals.Buffered(Path);
+        }
         if (!allow || !Context.FoundAlive()) {
             return true;
         }
         value = Context.NewValue;
     }
-    // An empty text stays empty unless soSaveEmpty; a list is always written; an original comes
-    // back whatever it is (and is not read first). What is about to be overwritten is buffered
-    // unless the buffer holds it already.
+    // An empty text stays empty unless soSaveEmpty, or unless a language emptied it (the buffer
+    // holds its designed text); a list is always written; an original comes back whatever it is
+    // (and is not read first). What is about to be overwritten is buffered unless the buffer
+    // holds it already.
     if (!Context.Restoring) {
         QString text;
         if (access.Plain()) {
             text = ReadText(Obj, access);
-            if (text.isEmpty() && !SaveEmpty()) {
+        }
+        if (Context.Originals.Lacks(Path, FirstOfPath)) {
+            if (access.Plain() && text.isEmpty() && !SaveEmpty()) {
                 if (!Context.Quiet) {
                     PropertyLocalized(Obj, PropName, Context.NewValue);
                 }
                 return true;
             }
-        }
-        if (Context.Originals.Lacks(Path, FirstOfPath)) {
             Context.BufferOriginal(*this, Obj, access, text, Path);
         }
     }

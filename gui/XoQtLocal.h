@@ -28,8 +28,17 @@
 // translated text shows in the tool tip too.
 //
 // Saving leaves out empty and blank texts unless SaveOptions holds soSaveEmpty; localizing writes
-// into a text that is empty only with soSaveEmpty. Excluded holds object paths left out of saving
-// (with everything below them) and value paths not localized.
+// into a text that is empty only with soSaveEmpty or when a language emptied it (the buffer holds
+// its original). Excluded holds object paths left out of saving (with everything below them) and
+// value paths not localized.
+//
+// What a language lacks shows its designed text, whichever language was shown before: a pass of
+// a language that follows another one (also the same one again, as a reload of its file does)
+// gives every path in the buffer of originals that its section does not supply (no line, or an
+// excluded one) its buffered value back, once the section is applied; the lines stay in the
+// buffer. Those writes raise PropertyLocalizing and PropertyLocalized as any other write does,
+// with the designed text as the value (a handler may change or refuse it). A value a handler
+// refuses while the section is applied counts as supplied and keeps its text.
 //
 // The restore at the original language and the report of a value that could not be written work
 // as in the form localizer (see XoFormLocal.h and XoLocalPass.h), with two differences:
@@ -112,7 +121,9 @@ class TXoQtLocalizer : public TXoNamedLocalizer {
 
     // With a source showing a language: the reading order, then every line of Section applied
     // (excluded paths and unknown paths skipped, the first line of a name winning), each value
-    // buffered at its first overwrite. Otherwise: the original direction and LoadAllFromBuffer.
+    // buffered at its first overwrite; then, after another language, the buffered paths the
+    // section lacks get their designed text back (see above). Otherwise: the original direction
+    // and LoadAllFromBuffer.
     // Raises EXoPropertyWriteError for the first value that could not be written, after all others.
     virtual void LocalizeAs(const String& Section);
     // With a source at a language and a window: every value into Section (the window's section when
@@ -152,6 +163,10 @@ private:
     bool ApplyValue(QObject* Obj, std::string_view PropName, std::string_view Value,
                     std::string_view Path, bool FirstOfPath, TWriteContext& Context);
     void Restore(TStrings* PropList);
+    // After a pass of a language that followed another: the buffered originals of the paths
+    // Pass's section did not supply are written back; their lines stay in the buffer. A value
+    // that could not be written is remembered in Pass.
+    void RestoreUnsupplied(TWriteContext& Pass);
     // Whether anything may watch a pass value by value: a handler of a property event, or a
     // descendant class, which may have events of its own.
     bool Watched() const;

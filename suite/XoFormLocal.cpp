@@ -180,6 +180,8 @@ struct TXoFormLocalizer::TPassMemo {
     TStringList Section;
     bool SectionInUse = false;
     int Saved = 0;
+    // A localizing pass wrote a language's values since the buffer last gave every value back.
+    bool LanguageShown = false;
 };
 
 // The list one pass loads its section into: the memo's own while no other pass reads it. Empty
@@ -626,6 +628,13 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     const TFontCharset charSet = source->ActiveSettings()->FontCharSet();
     ApplySettings(Owner(), charSet, mode);
 
+    // Coming from another language, what this one lacks gets its designed text back below. A
+    // pass that a handler of this one starts still counts as coming from where this one came.
+    const bool fromLanguage = FPassMemo->LanguageShown;
+    struct TShown {
+        bool& Flag;
+        ~TShown() { Flag = true; }
+    } shown{FPassMemo->LanguageShown};
     TSectionLines section(*FPassMemo);
     source->SetFormSection(Section);
     TXoSectionValues values(*source, section.Lines(), FPassMemo->Lines);
@@ -648,6 +657,14 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
         ApplyValue(object, propName, value, name, context);
     });
     section.Release();
+    if (fromLanguage) {
+        context.Restoring = true;
+        context.Originals.RestoreUnsupplied([&](std::string_view path, const String& value) {
+            std::string_view name = path;
+            TPersistent* object = ResolveView(name, propNames);
+            ApplyValue(object, name, value, path, context);
+        });
+    }
     context.RaiseIfFailed();
 }
 
@@ -736,7 +753,14 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameVie
     String newValue(Value);
     const std::uint64_t epoch = TComponent::NamingEpoch();
     PropertyLocalizing(Obj, PropName, newValue, allow);
-    if (!allow || (TComponent::NamingEpoch() != epoch && !Path.empty() && !StillAt(Obj, Path))) {
+    if (!allow) {
+        // The language supplies the value all the same: the text stays as it is.
+        if (!Context.Restoring) {
+            Context.Originals.Buffered(Path);
+        }
+        return true;
+    }
+    if (TComponent::NamingEpoch() != epoch && !Path.empty() && !StillAt(Obj, Path)) {
         return true;
     }
     // The value the property holds now, when it is about to be overwritten.
@@ -745,8 +769,10 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameVie
     bool writes = false;
     if (IsStringKind(prop->Kind)) {
         current = GetStrProp(*Obj, *prop);
-        // An empty text stays empty unless soSaveEmpty; an original comes back whatever it is.
-        writes = Context.Restoring || HasSaveOption(soSaveEmpty) || !current.empty();
+        // An empty text stays empty unless soSaveEmpty, or unless a language emptied it (the
+        // buffer holds its designed text); an original comes back whatever it is.
+        writes = Context.Restoring || HasSaveOption(soSaveEmpty) || !current.empty() ||
+                 Context.Originals.Buffered(Path);
     } else if (prop->Kind == tkClass) {
         held = GetObjectProp(*Obj, *prop);
         writes = ReadListValue(held, current);
@@ -792,6 +818,7 @@ void TXoFormLocalizer::LoadFromBuffer(TStrings* PropList) {
 
 void TXoFormLocalizer::LoadAllFromBuffer() {
     LoadFromBuffer(FPropNames.get());
+    FPassMemo->LanguageShown = false;
 }
 
 void TXoFormLocalizer::RestoreFromBuffer(TWriteContext& Context) {

@@ -122,7 +122,17 @@ class TXoFormLocalizer : public TXoNamedLocalizer {
     // A value about to be overwritten whose path the buffer does not hold yet is added to the
     // buffer first, with the text it has then (its designed text: everything a language writes
     // passes here), so that the original language restores whatever any language changed, also
-    // what the saving walk does not reach. A value that cannot be written (the platform or a
+    // what the saving walk does not reach. An empty text is written only with soSaveEmpty or when
+    // the buffer holds its path (a language emptied it).
+    // What a language lacks shows its designed text, whichever language was shown before: when
+    // a pass of a language ran since the buffer last gave everything back (LoadAllFromBuffer),
+    // every path the buffer holds that the section does not supply (no line, or an excluded
+    // one) gets its buffered value back once the section is applied, and keeps its line. Those
+    // writes pass PropertyLocalizing and PropertyLocalized like any other, with the designed
+    // text as the value. A value that a handler refuses still counts as supplied: it keeps its
+    // text. So after any sequence of switches ending at a language, every text is that
+    // language's value where it has one and the designed text elsewhere. A value that cannot be
+    // written (the platform or a
     // handler of the control raises) keeps its text; every other line is still applied, then
     // EXoPropertyWriteError "Cannot localize <path>: <reason>" is raised for the first such value.
     // Errors of the source and of the property event handlers pass through at once.
