@@ -21,6 +21,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <exception>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -805,7 +806,8 @@ struct TXoQtLocalizer::TWriteContext {
         : Memo(memo), Restoring(restoring), Quiet(quiet), Window(window),
           Applied(std::move(applied)), PropNames(propNames), Originals(originals) {}
     // A pass that ends early still makes the writes it put off: their originals are buffered, or,
-    // restoring, their lines are gone from the buffer.
+    // restoring, their lines are gone from the buffer. It ends early only by an error, which goes
+    // on to the caller: what a slot raises meanwhile is dropped.
     ~TWriteContext() { WritePending(); }
 
     TPassMemo& Memo;
@@ -876,15 +878,34 @@ struct TXoQtLocalizer::TWriteContext {
     void PutOff(const TDirectText* direct, QString text) {
         Pending.push_back(TPendingWrite{Found, direct, std::move(text)});
     }
-    // Makes the writes put off so far, in their order.
+    // Makes the writes put off so far, in their order. What a slot connected to an object raises
+    // is kept for RaiseIfFailed (the first error only), and the other writes are still made.
     void WritePending() {
         for (TPendingWrite& write : Pending) {
             if (!write.Target->isNull()) {
-                write.Direct->Write(write.Target->data(), write.Text);
+                try {
+                    write.Direct->Write(write.Target->data(), write.Text);
+                } catch (...) {
+                    if (SlotError == nullptr) {
+                        SlotError = std::current_exception();
+                    }
+                }
             }
         }
         Pending.clear();
     }
+
+    // At the end of a pass: what a slot raised during a write put off, else the first value that
+    // could not be written.
+    void RaiseIfFailed() const {
+        if (SlotError != nullptr) {
+            std::rethrow_exception(SlotError);
+        }
+        Failure.RaiseIfFailed();
+    }
+
+    // What a slot raised first while writes put off were made.
+    std::exception_ptr SlotError;
 
     // Buffers the value at Path of obj that is about to be overwritten (text: its plain text,
     // read already), for localizer, whose made lines it reuses and whose kept texts it adds to.
@@ -1116,7 +1137,7 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     if (fromLanguage) {
         RestoreUnsupplied(context);
     }
-    context.Failure.RaiseIfFailed();
+    context.RaiseIfFailed();
 }
 
 void TXoQtLocalizer::RestoreUnsupplied(TWriteContext& Pass) {
@@ -1136,6 +1157,9 @@ void TXoQtLocalizer::RestoreUnsupplied(TWriteContext& Pass) {
     context.WritePending();
     if (context.Failure.Failed) {
         Pass.Failure.Remember(context.Failure.Path, context.Failure.Reason);
+    }
+    if (Pass.SlotError == nullptr) {
+        Pass.SlotError = context.SlotError;
     }
 }
 
@@ -1254,7 +1278,7 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
     if (FOriginals->Count() == 0) {
         FApplied.reset();
     }
-    context.Failure.RaiseIfFailed();
+    context.RaiseIfFailed();
 }
 
 void TXoQtLocalizer::ApplyDirection(bool Mirrored) {

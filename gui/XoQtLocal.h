@@ -51,7 +51,9 @@
 //   is gone, is looked up in the window as it is then.
 // - A pass that no property event handler watches (see Watched) reads and buffers every value
 //   before it sets any text, then sets them in one run in its order; with a handler, each value
-//   is written between its two events, as there.
+//   is written between its two events, as there. What a slot connected to a text raises in the
+//   one run passes through to the caller once every other value of the pass is written (the
+//   first such error; when the pass ends early by another error, that one goes on instead).
 // The reading order of the active language mirrors the window (bdRightToLeft and
 // bdRightToLeftNoAlign give Qt::RightToLeft); the original language gives the window the direction
 // it had before the localizer first changed it.

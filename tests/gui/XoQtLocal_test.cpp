@@ -730,6 +730,36 @@ TEST_F(XoQtLocalTest, PropertyEventsSeeTheQObjectAndMayChangeOrRefuse) {
 
 // A handler that deletes the object it is asked about ends that object's values; the rest of the
 // window is localized and restored as usual.
+// Slots connected to texts that raise while a pass without handlers sets its texts in one run
+// (the window's title, two actions): the first error reaches the caller, every other text is set,
+// and the program goes on: the original language still restores everything.
+TEST_F(XoQtLocalTest, ASlotThatRaisesWhileTextsAreSetReachesTheCaller) {
+    const TTexts original = w.Texts();
+    SaveAndTranslate(0, "DE ");
+    int raised = 0;
+    const auto raise = [&] { throw Exception("slot " + std::to_string(++raised)); };
+    std::vector<QMetaObject::Connection> connections{
+        QObject::connect(&w.window, &QWidget::windowTitleChanged, raise),
+        QObject::connect(w.open, &QAction::changed, raise),
+        QObject::connect(w.quit, &QAction::changed, raise)};
+    try {
+        source->SetActiveLanguage(0);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "slot 1");
+    }
+    EXPECT_GE(raised, 3);
+    EXPECT_EQ(w.window.windowTitle(), "DE Address book");
+    EXPECT_EQ(w.title->text(), "DE Contacts");
+    EXPECT_EQ(w.quit->text(), "DE &Quit");
+    EXPECT_EQ(w.group->title(), "DE Options");
+    for (const auto& connection : connections) {
+        QObject::disconnect(connection);
+    }
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.Texts(), original);
+}
+
 TEST_F(XoQtLocalTest, AHandlerMayDeleteTheObjectItIsAskedAbout) {
     SaveAndTranslate(0, "DE ");
     localizer->OnPropertyLocalizing = [&](TObject*, QObject* obj, const String&, String&, bool&) {
