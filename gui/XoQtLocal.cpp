@@ -915,7 +915,7 @@ struct TXoQtLocalizer::TWriteContext {
             Originals.Add(path, ReadValue(obj, access));
             return;
         }
-        const auto line = static_cast<size_t>(localizer.FOriginals->Count());
+        const auto line = static_cast<size_t>(localizer.OriginalLines()->Count());
         const size_t place = Made++;
         std::vector<TMadeLine>& madeLines = localizer.FMadeLines;
         TMadeLine* made = place < madeLines.size() ? &madeLines[place] : nullptr;
@@ -961,23 +961,18 @@ private:
 
 XO_PUBLISH(TXoQtLocalizer) {
     using C = TXoQtLocalizer;
-    TXoLocalizerPublisher<C> x(p);
-    x.About().ClearBeforeSave();
-    p.Obj<TStrings>("Excluded", &C::Excluded, &C::SetExcluded);
-    p.Obj<TStrings>("PropNames", &C::PropNames, &C::SetPropNames);
-    p.Set("SaveOptions", XoSaveOptionEnum(), &C::SaveOptions, &C::SetSaveOptions, 0);
-    x.Source().OnLanguageChanging().OnLanguageChanged().Version();
+    PublishNamedLocalizer(
+        p,
+        [&p] {
+            p.Obj<TStrings>("Excluded", &C::Excluded, &C::SetExcluded);
+            p.Obj<TStrings>("PropNames", &C::PropNames, &C::SetPropNames);
+        },
+        [] {});
 }
 
 TXoQtLocalizer::TXoQtLocalizer(TComponent* AOwner)
-    : TXoNamedLocalizer(AOwner),
-      FPropNames(MakeOwned<TStringList>()),
-      FOriginals(MakeOwned<TStringList>()),
-      FExcluded(MakeOwned<TStringList>()) {
-    for (const char* const* name = kXoQtDefaultPropNames; *name != nullptr; ++name) {
-        FPropNames->Add(*name);
-    }
-}
+    : TXoNamedLocalizer(AOwner, TXoBufferPolicy::AtFirstOverwrite, kXoQtDefaultPropNames),
+      TXoPropertyEvents<QObject>(this) {}
 
 TXoQtLocalizer::~TXoQtLocalizer() {
     if (FWindow != nullptr) {
@@ -1002,7 +997,7 @@ void TXoQtLocalizer::SetWindow(QWidget* Value) {
         delete FWatch;
     }
     FWatch = nullptr;
-    FOriginals->Clear();
+    OriginalLines()->Clear();
     FKeptTexts.clear();
     FMadeLines.clear();
     FMemo.Walk.reset();
@@ -1038,21 +1033,13 @@ void TXoQtLocalizer::WindowShown() {
 
 // --- saving ------------------------------------------------------------------------------------------
 
-void TXoQtLocalizer::Save() {
-    if (Source() != nullptr) {
-        Source()->SetFormSection(GetFormSection());
-    }
-    inherited::Save();
-    SaveAs(GetFormSection());
-}
-
 void TXoQtLocalizer::SaveAs(const String& Section) {
     TXoCustomLanguageSource* source = Source();
     if (source == nullptr || source->ActiveLanguage() < 0 || FWindow == nullptr) {
         return;
     }
     const String section = Section.empty() ? GetFormSection() : Section;
-    ForEachWindowValue(FWindow, Lines(FPropNames.get()), TXoNameSet(FExcluded.get()), SaveEmpty(),
+    ForEachWindowValue(FWindow, Lines(PropNames()), TXoNameSet(Excluded()), SaveEmpty(),
                        [&](QObject* obj, const String& path, const String& prop, String text) {
                            // A handler may have moved the source to another section.
                            source->SetFormSection(section);
@@ -1068,40 +1055,32 @@ void TXoQtLocalizer::SaveAs(const String& Section) {
 }
 
 void TXoQtLocalizer::SaveAllToBuffer() {
-    FOriginals->Clear();
+    OriginalLines()->Clear();
     FKeptTexts.clear();
-    SaveToBuffer(FPropNames.get());
+    SaveToBuffer(PropNames());
 }
 
 void TXoQtLocalizer::SaveToBuffer(TStrings* PropList) {
     if (FWindow == nullptr || PropList == nullptr || PropList->Count() == 0) {
         return;
     }
-    FOriginals->BeginUpdate();
-    ForEachWindowValue(FWindow, Lines(PropList), TXoNameSet(FExcluded.get()), SaveEmpty(),
+    OriginalLines()->BeginUpdate();
+    ForEachWindowValue(FWindow, Lines(PropList), TXoNameSet(Excluded()), SaveEmpty(),
                        [&](QObject*, const String& path, const String&, const String& text) {
-                           FOriginals->SetValues(
+                           OriginalLines()->SetValues(
                                path, GetEncodedString(text, kXoQuoteChar, kXoEscapeChar));
                        });
-    FOriginals->EndUpdate();
+    OriginalLines()->EndUpdate();
 }
 
 // --- localizing ----------------------------------------------------------------------------------
-
-void TXoQtLocalizer::Localize() {
-    if (FWindow == nullptr) {
-        return;
-    }
-    LocalizeAs(GetFormSection());
-}
 
 void TXoQtLocalizer::LocalizeAs(const String& Section) {
     if (FWindow == nullptr) {
         return;
     }
-    TXoCustomLanguageSource* source = Source();
-    if (source == nullptr || source->ActiveLanguage() < 0 ||
-        source->ActiveLanguage() >= source->Languages()->Count()) {
+    TXoCustomLanguageSource* source = ShownSource();
+    if (source == nullptr) {
         FLocalizedLanguage = -1;
         ApplyDirection(false);
         LoadAllFromBuffer();
@@ -1117,13 +1096,13 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     TXoSectionValues values(*source, nullptr, FMemo.Lines);
     FMemo.Lines = values.Count();
     // A first language fills the empty buffer with up to a line per value of the section.
-    if (FOriginals->Count() == 0) {
-        FOriginals->SetCapacity(values.Count());
+    if (OriginalLines()->Count() == 0) {
+        OriginalLines()->SetCapacity(values.Count());
     }
-    TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), false, nullptr,
+    TWriteContext context(FMemo, FWindow, PropNames(), OriginalLines(), false, nullptr,
                           !Watched());
     context.ExpectWrites(static_cast<size_t>(values.Count()));
-    values.ForEach(TXoNameSet(FExcluded.get()),
+    values.ForEach(TXoNameSet(Excluded()),
                    [&](std::string_view path, std::string_view value, bool first) {
                        std::string_view prop;
                        if (QObject* obj = context.Resolve(path, prop)) {
@@ -1141,7 +1120,7 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
 }
 
 void TXoQtLocalizer::RestoreUnsupplied(TWriteContext& Pass) {
-    TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), true, FApplied,
+    TWriteContext context(FMemo, FWindow, PropNames(), OriginalLines(), true, FApplied,
                           !Watched());
     Pass.Originals.RestoreUnsupplied([&](std::string_view path, const String& value) {
         std::string_view objectPath;
@@ -1230,14 +1209,14 @@ void TXoQtLocalizer::LoadFromBuffer(TStrings* PropList) {
     // An empty buffer has nothing to give back (the second restore of a switch to the original
     // language finds it so): the window is not walked for it.
     if (FWindow == nullptr || PropList == nullptr || PropList->Count() == 0 ||
-        FOriginals->Count() == 0) {
+        OriginalLines()->Count() == 0) {
         return;
     }
     Restore(PropList);
 }
 
 void TXoQtLocalizer::LoadAllFromBuffer() {
-    LoadFromBuffer(FPropNames.get());
+    LoadFromBuffer(PropNames());
 }
 
 void TXoQtLocalizer::Restore(TStrings* PropList) {
@@ -1246,10 +1225,10 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
     std::vector<QString> kept = std::move(FKeptTexts);
     FKeptTexts.clear();
     size_t line = 0;
-    TWriteContext context(FMemo, FWindow, PropList, FOriginals.get(), true, FApplied,
+    TWriteContext context(FMemo, FWindow, PropList, OriginalLines(), true, FApplied,
                           !Watched());
-    context.ExpectWrites(static_cast<size_t>(FOriginals->Count()));
-    RestoreBuffered(FOriginals.get(), [&](std::string_view path, const String& value) {
+    context.ExpectWrites(static_cast<size_t>(OriginalLines()->Count()));
+    RestoreBuffered(OriginalLines(), [&](std::string_view path, const String& value) {
         QString* text = line < kept.size() ? &kept[line] : nullptr;
         ++line;
         std::string_view objectPath;
@@ -1275,7 +1254,7 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
         FKeptTexts = std::move(kept);
     }
     // Nothing left to give back: the objects of the last pass are no longer needed.
-    if (FOriginals->Count() == 0) {
+    if (OriginalLines()->Count() == 0) {
         FApplied.reset();
     }
     context.RaiseIfFailed();
@@ -1301,49 +1280,12 @@ void TXoQtLocalizer::ApplyDirection(bool Mirrored) {
 
 // --- language changes --------------------------------------------------------------------------------
 
-void TXoQtLocalizer::LanguageChanging(int LanguageIndex, bool& AllowChange) {
-    // Not the named localizers' walk that buffers every text of the window: the localizing pass
-    // buffers each value it overwrites, and nothing else needs to come back. What the buffer
-    // still holds at the original language (a value whose restore failed or was cut short by a
-    // handler) stays: it is the only copy of that original.
-    TXoCustomLocalizer::LanguageChanging(LanguageIndex, AllowChange);
-}
-
 void TXoQtLocalizer::LanguageChanged() {
     if (Source() == nullptr || Source()->ActiveLanguage() == -1) {
         FLocalizedLanguage = -1;
         ApplyDirection(false);
     }
     inherited::LanguageChanged();
-}
-
-// --- events ----------------------------------------------------------------------------------------
-
-void TXoQtLocalizer::PropertyLocalizing(QObject* Obj, const String& PropName, String& NewValue,
-                                        bool& Allow) {
-    if (OnPropertyLocalizing) {
-        OnPropertyLocalizing(this, Obj, PropName, NewValue, Allow);
-    }
-}
-
-void TXoQtLocalizer::PropertyLocalized(QObject* Obj, const String& PropName,
-                                       const String& Value) {
-    if (OnPropertyLocalized) {
-        OnPropertyLocalized(this, Obj, PropName, Value);
-    }
-}
-
-void TXoQtLocalizer::PropertySaving(QObject* Obj, const String& PropName, String& NewValue,
-                                    bool& Allow) {
-    if (OnPropertySaving) {
-        OnPropertySaving(this, Obj, PropName, NewValue, Allow);
-    }
-}
-
-void TXoQtLocalizer::PropertySaved(QObject* Obj, const String& PropName, const String& Value) {
-    if (OnPropertySaved) {
-        OnPropertySaved(this, Obj, PropName, Value);
-    }
 }
 
 } // namespace xo
