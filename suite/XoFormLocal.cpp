@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "platform/FoldedIndex.h"
-#include "platform/ComCtrls.h"
-#include "platform/DBGrids.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
+#include "platform/ListValue.h"
 #include "suite/XoLocalPass.h"
 #include "suite/XoLocalRConsts.h"
 #include "suite/XoLocalUtils.h"
@@ -51,37 +50,22 @@ bool IsFrame(const TComponent* component) {
     return kFrameSupport && Is<TCustomFrame>(component);
 }
 
-// The one-text value of a list-like object (a string list's comma text, a tree's node texts, a
-// list view's or data grid's column captions); false for anything else.
+// The one-text value of a list-like object (see IListValue); false for anything else.
 bool ReadListValue(const TObject* held, String& value) {
-    if (auto* strings = dynamic_cast<const TStrings*>(held)) {
-        value = strings->CommaText();
-    } else if (auto* nodes = dynamic_cast<const TTreeNodes*>(held)) {
-        value = GetTreeNodesCaptions(nodes);
-    } else if (auto* columns = dynamic_cast<const TListColumns*>(held)) {
-        value = GetListColumnsCaptions(columns);
-    } else if (auto* gridColumns = dynamic_cast<const TDBGridColumns*>(held)) {
-        value = GetDBGridColumnsCaptions(gridColumns);
-    } else {
-        return false;
+    if (const auto* list = dynamic_cast<const IListValue*>(held)) {
+        value = list->ListValue();
+        return true;
     }
-    return true;
+    return false;
 }
 
 // Writes the one-text value into a list-like object; false for anything else.
 bool WriteListValue(TObject* held, const String& value) {
-    if (auto* strings = dynamic_cast<TStrings*>(held)) {
-        SetStrings(strings, value);
-    } else if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
-        SetTreeNodesCaptions(nodes, value);
-    } else if (auto* columns = dynamic_cast<TListColumns*>(held)) {
-        SetListColumnsCaptions(columns, value);
-    } else if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
-        SetDBGridColumnsCaptions(gridColumns, value);
-    } else {
-        return false;
+    if (auto* list = dynamic_cast<IListValue*>(held)) {
+        list->SetListValue(value);
+        return true;
     }
-    return true;
+    return false;
 }
 
 // True when text is empty or holds only blanks (codes 0 to 32): what Trim makes empty.
