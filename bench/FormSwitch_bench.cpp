@@ -1,8 +1,9 @@
 // Whole forms, headless:
-// - Switch: a form of 10,000 buttons (Caption and Hint each) switched between two language
-//   files, the form localizer bound to a TXoLanguageSource; one iteration is two switches. The
-//   "per_string" counter is the time per string written (20,000 per switch). The same with the
-//   section handed over by an in-memory source (TXoUserLanguageSource) shows what the file costs.
+// - Switch: a form of N buttons (Caption and Hint each; 1,000 and 10,000) switched between two
+//   language files, the form localizer bound to a TXoLanguageSource; one iteration is two
+//   switches. The "per_string" counter is the time per string written (2N per switch). The same
+//   with the section handed over by an in-memory source (TXoUserLanguageSource) shows what the
+//   file costs.
 // - Build: creating a form of N named buttons and freeing it. "per_component" is the time per
 //   button; "over_1k" the per-button time over that at 1,000 buttons (linear when about 1).
 #include "suite/XoFormLocal.h"
@@ -22,12 +23,9 @@ namespace {
 using namespace xo;
 using namespace xo::bench;
 
-constexpr int kComponents = 10000;
-constexpr int kStringsPerSwitch = 2 * kComponents;
-
-String SectionOf(const char* caption, const char* hint) {
+String SectionOf(int components, const char* caption, const char* hint) {
     String text = "[Form1]\r\n";
-    for (int i = 0; i < kComponents; ++i) {
+    for (int i = 0; i < components; ++i) {
         text += Format("Button%d.Caption=\"%s %d\"\r\n", i, caption, i);
         text += Format("Button%d.Hint=\"%s %d\"\r\n", i, hint, i);
     }
@@ -46,41 +44,53 @@ TOwned<TForm> ButtonForm(int n) {
     return form;
 }
 
+// One iteration: to French and back to German, both switches between two languages. Not inlined,
+// so that callgrind can count its instructions alone (timings on a busy host swing too much to
+// tell a change of a few percent):
+//   valgrind --tool=callgrind --toggle-collect='*SwitchBetween*' build/bench/FormSwitch_bench
+//       --benchmark_filter=BM_Switch_LanguageFiles/10000 --benchmark_min_time=0
+// (one command line) runs one iteration.
+__attribute__((noinline)) void SwitchBetween(TXoCustomLanguageSource& source) {
+    source.SetActiveLanguage(1);
+    source.SetActiveLanguage(0);
+}
+
 void PerString(benchmark::State& state) {
     state.counters["per_string"] = benchmark::Counter(
-        2.0 * kStringsPerSwitch,
+        2.0 * 2.0 * static_cast<double>(state.range(0)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Switch_LanguageFiles(benchmark::State& state) {
-    auto form = ButtonForm(kComponents);
+    const int components = static_cast<int>(state.range(0));
+    auto form = ButtonForm(components);
     auto* localizer = Create<TXoFormLocalizer>(form.get());
     auto source = MakeOwned<TXoLanguageSource>(nullptr);
-    source->Languages()->Add(
-        "German=" + BenchFile("xo_switch_de_", kComponents, [](int) {
-            return SectionOf("Beschriftung", "Hinweis");
-        }));
-    source->Languages()->Add(
-        "French=" + BenchFile("xo_switch_fr_", kComponents, [](int) {
-            return SectionOf("Libelle", "Astuce");
-        }));
+    source->Languages()->Add("German=" + BenchFile("xo_switch_de_", components, [](int n) {
+                                 return SectionOf(n, "Beschriftung", "Hinweis");
+                             }));
+    source->Languages()->Add("French=" + BenchFile("xo_switch_fr_", components, [](int n) {
+                                 return SectionOf(n, "Libelle", "Astuce");
+                             }));
+    source->SetActiveLanguage(-1); // arms the notifications
     localizer->SetSource(source.get());
+    source->SetActiveLanguage(0);
     for (auto _ : state) {
-        source->SetActiveLanguage(0);
-        source->SetActiveLanguage(1);
+        SwitchBetween(*source);
     }
-    if (static_cast<TButton*>(form->FindComponent("Button7"))->Caption() != "Libelle 7") {
+    if (static_cast<TButton*>(form->FindComponent("Button7"))->Caption() != "Beschriftung 7") {
         state.SkipWithError("the form was not localized");
     }
     PerString(state);
 }
 
 void BM_Switch_InMemory(benchmark::State& state) {
-    auto form = ButtonForm(kComponents);
+    const int components = static_cast<int>(state.range(0));
+    auto form = ButtonForm(components);
     auto* localizer = Create<TXoFormLocalizer>(form.get());
     TStringList german;
     TStringList french;
-    for (int i = 0; i < kComponents; ++i) {
+    for (int i = 0; i < components; ++i) {
         german.Add(Format("Button%d.Caption=Beschriftung %d", i, i));
         german.Add(Format("Button%d.Hint=Hinweis %d", i, i));
         french.Add(Format("Button%d.Caption=Libelle %d", i, i));
@@ -92,10 +102,11 @@ void BM_Switch_InMemory(benchmark::State& state) {
     source->OnLoadStrings = [&](TObject*, TStrings* strings) {
         strings->AddStrings(source->ActiveLanguage() == 0 ? german : french);
     };
+    source->SetActiveLanguage(-1);
     localizer->SetSource(source.get());
+    source->SetActiveLanguage(0);
     for (auto _ : state) {
-        source->SetActiveLanguage(0);
-        source->SetActiveLanguage(1);
+        SwitchBetween(*source);
     }
     PerString(state);
 }
@@ -120,8 +131,8 @@ void BM_Build(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Switch_LanguageFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Switch_InMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Switch_LanguageFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Switch_InMemory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

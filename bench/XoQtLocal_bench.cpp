@@ -16,7 +16,8 @@
 // The host's timings swing by a factor of two from minute to minute, too much to tell a change of a
 // few percent. With --switches=N (with --qt for Qt's way, --mixed for the mixed window, --handler
 // for the localizer with a handler) the program instead switches a window of 10,000 labels (or 10
-// mixed pages) N times and ends, for counting the instructions of the switches, which do not swing:
+// mixed pages) N times and ends, for counting the instructions of the switches, which do not swing
+// (--between: the labels from French to German, never through the original language):
 //   valgrind --tool=callgrind --toggle-collect='*SwitchOnce*' build/bench/XoQtLocal_bench --switches=3
 // A mixed window costs more per page the more pages it has, for both ways alike (Qt's way about
 // 0.6 ms a page at 10 pages, 2.8 ms at 100): ten pages make a large dialog.
@@ -185,14 +186,15 @@ private:
     QTemporaryDir FFolder;
 };
 
-std::vector<TTranslated> LabelTexts(int n) {
+// The labels' texts in a language: label i reads text + i, its tool tip tip + i.
+std::vector<TTranslated> LabelTexts(int n, const QString& text = QStringLiteral("Beschriftung"),
+                                    const QString& tip = QStringLiteral("Hinweis zu Beschriftung")) {
     std::vector<TTranslated> texts;
     texts.reserve(2 * static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const String label = "label" + std::to_string(i);
-        texts.push_back({label + ".text", {TextOf(i)}, {QStringLiteral("Beschriftung %1").arg(i)}});
-        texts.push_back({label + ".toolTip", {TipOf(i)},
-                         {QStringLiteral("Hinweis zu Beschriftung %1").arg(i)}});
+        texts.push_back({label + ".text", {TextOf(i)}, {QStringLiteral("%1 %2").arg(text).arg(i)}});
+        texts.push_back({label + ".toolTip", {TipOf(i)}, {QStringLiteral("%1 %2").arg(tip).arg(i)}});
     }
     return texts;
 }
@@ -475,6 +477,15 @@ struct TLabelCase {
     }
 };
 
+// The labels in two languages, German and French: for the switch from one language to another.
+struct TTwoLanguagesCase : TLabelCase {
+    static std::vector<std::pair<QString, std::vector<TTranslated>>> Languages(int n) {
+        return {{"german", LabelTexts(n)},
+                {"french", LabelTexts(n, QStringLiteral("Etiquette"),
+                                      QStringLiteral("Astuce pour etiquette"))}};
+    }
+};
+
 // The mixed window: N pages, Russian and Arabic.
 struct TMixedCase {
     using Window = TMixedWindow;
@@ -543,8 +554,10 @@ public:
     }
 
     const typename Case::Window& Window() const { return FWindow; }
+    // What the window shows after SwitchOnce.
+    static const QStringList& SwitchEnd(const TCaseFiles<Case>& files) { return files.Original; }
 
-private:
+protected:
     typename Case::Window FWindow;
     TOwned<TXoLanguageSource> FSource;
     TOwned<TXoQtLocalizer> FLocalizer;
@@ -554,6 +567,24 @@ private:
 
 template <class Case>
 using THandlerWay = TLocalizerWay<Case, true>;
+
+// The localizer's way between languages: from the second language to the first, never through
+// the original language.
+template <class Case>
+class TBetweenWay : public TLocalizerWay<Case> {
+public:
+    TBetweenWay(const TCaseFiles<Case>& files, int n) : TLocalizerWay<Case>(files, n) {
+        this->FSource->SetActiveLanguage(0);
+    }
+
+    __attribute__((noinline)) void SwitchOnce() {
+        this->FSource->SetActiveLanguage(1);
+        this->FSource->SetActiveLanguage(0);
+        DeliverLayoutRequests();
+    }
+
+    static const QStringList& SwitchEnd(const TCaseFiles<Case>& files) { return files.Shows[0]; }
+};
 
 // Qt's way: the window retranslates itself when a translator of a .qm file comes or goes; a switch
 // from one language to the next replaces the translator, as a program does.
@@ -582,6 +613,7 @@ public:
     }
 
     const typename Case::Window& Window() const { return FWindow; }
+    static const QStringList& SwitchEnd(const TCaseFiles<Case>& files) { return files.Original; }
 
 private:
     // The translator of the .qm file in place of the one installed (none for an empty name).
@@ -611,7 +643,7 @@ void BM_Switch(benchmark::State& state) {
     for (auto _ : state) {
         way.SwitchOnce();
     }
-    Expect(way.Window().Texts() == files.Original, "a switch did not restore");
+    Expect(way.Window().Texts() == Way<Case>::SwitchEnd(files), "a switch did not end as meant");
     state.counters[Case::kUnit] = benchmark::Counter(
         static_cast<double>(n),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -626,6 +658,9 @@ void BM_Switch_XoQtLocalizer(benchmark::State& state) {
 void BM_Switch_QtTranslator(benchmark::State& state) {
     BM_Switch<TQtWay, TLabelCase>(state);
 }
+void BM_SwitchBetweenLanguages_XoQtLocalizer(benchmark::State& state) {
+    BM_Switch<TBetweenWay, TTwoLanguagesCase>(state);
+}
 void BM_MixedSwitch_XoQtLocalizer(benchmark::State& state) {
     BM_Switch<TPlainWay, TMixedCase>(state);
 }
@@ -638,6 +673,10 @@ void BM_MixedSwitch_QtTranslator(benchmark::State& state) {
 
 BENCHMARK(BM_Switch_XoQtLocalizer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Switch_QtTranslator)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchBetweenLanguages_XoQtLocalizer)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedSwitch_XoQtLocalizer)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedSwitch_XoQtLocalizerHandler)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedSwitch_QtTranslator)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
@@ -692,8 +731,13 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         const bool qt = Flag(argc, argv, "--qt");
         const bool handler = Flag(argc, argv, "--handler");
-        Flag(argc, argv, "--mixed") ? SwitchTimes<TMixedCase>(times, qt, handler)
-                                    : SwitchTimes<TLabelCase>(times, qt, handler);
+        if (Flag(argc, argv, "--between")) {
+            SwitchTimes<TBetweenWay, TTwoLanguagesCase>(times);
+        } else if (Flag(argc, argv, "--mixed")) {
+            SwitchTimes<TMixedCase>(times, qt, handler);
+        } else {
+            SwitchTimes<TLabelCase>(times, qt, handler);
+        }
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -2,22 +2,18 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMetaProperty>
-#include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBox>
-#include <QTreeWidget>
 #include <QVariant>
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -25,178 +21,14 @@
 
 #include "platform/FoldedIndex.h"
 #include "suite/XoQtNames.h"
-#include "suite/XoLocalPass.h"
 #include "gui/XoQtText.h"
+#include "suite/XoLocalPass.h"
 
 namespace xo {
 
+using namespace qttext;
+
 namespace {
-
-String JoinComma(const QStringList& items) {
-    TOwned<TStringList> list = MakeOwned<TStringList>();
-    list->BeginUpdate();
-    for (const QString& item : items) {
-        list->Add(FromQ(item));
-    }
-    list->EndUpdate();
-    return list->CommaText();
-}
-
-QStringList SplitComma(std::string_view text) {
-    TOwned<TStringList> list = MakeOwned<TStringList>();
-    list->SetCommaText(text);
-    QStringList items;
-    items.reserve(list->Count());
-    for (int i = 0; i < list->Count(); ++i) {
-        items.append(ToQ(list->Get(i)));
-    }
-    return items;
-}
-
-// Only characters up to the blank: nothing a translator would translate. Said of the UTF-8 form
-// and of the UTF-16 form alike (every byte of a character beyond ASCII is above the blank).
-bool Blank(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) > 32) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Blank(const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() > 32) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// --- the lists Qt keeps outside properties ------------------------------------------------------
-
-enum class TListKind { None, Items, HeaderLabels, VerticalHeaderLabels, TabTexts };
-
-TListKind ListKind(std::string_view prop) {
-    if (prop == "items") {
-        return TListKind::Items;
-    }
-    if (prop == "headerLabels") {
-        return TListKind::HeaderLabels;
-    }
-    if (prop == "verticalHeaderLabels") {
-        return TListKind::VerticalHeaderLabels;
-    }
-    if (prop == "tabTexts") {
-        return TListKind::TabTexts;
-    }
-    return TListKind::None;
-}
-
-// The texts of a list of obj; false when obj keeps no such list.
-bool ReadList(QObject* obj, TListKind kind, QStringList& items) {
-    switch (kind) {
-    case TListKind::Items:
-        if (auto* combo = qobject_cast<QComboBox*>(obj)) {
-            for (int i = 0; i < combo->count(); ++i) {
-                items.append(combo->itemText(i));
-            }
-            return true;
-        }
-        if (auto* list = qobject_cast<QListWidget*>(obj)) {
-            for (int i = 0; i < list->count(); ++i) {
-                items.append(list->item(i)->text());
-            }
-            return true;
-        }
-        return false;
-    case TListKind::HeaderLabels:
-        if (auto* tree = qobject_cast<QTreeWidget*>(obj)) {
-            const QTreeWidgetItem* header = tree->headerItem();
-            for (int i = 0; i < tree->columnCount(); ++i) {
-                items.append(header != nullptr ? header->text(i) : QString());
-            }
-            return true;
-        }
-        if (auto* table = qobject_cast<QTableWidget*>(obj)) {
-            for (int i = 0; i < table->columnCount(); ++i) {
-                const QTableWidgetItem* item = table->horizontalHeaderItem(i);
-                items.append(item != nullptr ? item->text() : QString());
-            }
-            return true;
-        }
-        return false;
-    case TListKind::VerticalHeaderLabels:
-        if (auto* table = qobject_cast<QTableWidget*>(obj)) {
-            for (int i = 0; i < table->rowCount(); ++i) {
-                const QTableWidgetItem* item = table->verticalHeaderItem(i);
-                items.append(item != nullptr ? item->text() : QString());
-            }
-            return true;
-        }
-        return false;
-    case TListKind::TabTexts:
-        if (auto* tabs = qobject_cast<QTabWidget*>(obj)) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                items.append(tabs->tabText(i));
-            }
-            return true;
-        }
-        if (auto* box = qobject_cast<QToolBox*>(obj)) {
-            for (int i = 0; i < box->count(); ++i) {
-                items.append(box->itemText(i));
-            }
-            return true;
-        }
-        return false;
-    case TListKind::None:
-        break;
-    }
-    return false;
-}
-
-// Item i of the list takes items[i]; items beyond the list's end are ignored, and a table header
-// without an item of its own gets one only for a text that is not empty.
-void WriteList(QObject* obj, TListKind kind, const QStringList& items) {
-    const auto n = [&items](int count) { return std::min<int>(count, int(items.size())); };
-    if (auto* combo = qobject_cast<QComboBox*>(obj); combo && kind == TListKind::Items) {
-        for (int i = 0; i < n(combo->count()); ++i) {
-            combo->setItemText(i, items[i]);
-        }
-    } else if (auto* list = qobject_cast<QListWidget*>(obj); list && kind == TListKind::Items) {
-        for (int i = 0; i < n(list->count()); ++i) {
-            list->item(i)->setText(items[i]);
-        }
-    } else if (auto* tree = qobject_cast<QTreeWidget*>(obj);
-               tree && kind == TListKind::HeaderLabels) {
-        if (QTreeWidgetItem* header = tree->headerItem()) {
-            for (int i = 0; i < n(tree->columnCount()); ++i) {
-                header->setText(i, items[i]);
-            }
-        }
-    } else if (auto* table = qobject_cast<QTableWidget*>(obj)) {
-        const bool rows = kind == TListKind::VerticalHeaderLabels;
-        const int count = rows ? table->rowCount() : table->columnCount();
-        for (int i = 0; i < n(count); ++i) {
-            QTableWidgetItem* item = rows ? table->verticalHeaderItem(i)
-                                          : table->horizontalHeaderItem(i);
-            if (item != nullptr) {
-                item->setText(items[i]);
-            } else if (!items[i].isEmpty()) {
-                rows ? table->setVerticalHeaderItem(i, new QTableWidgetItem(items[i]))
-                     : table->setHorizontalHeaderItem(i, new QTableWidgetItem(items[i]));
-            }
-        }
-    } else if (auto* tabs = qobject_cast<QTabWidget*>(obj)) {
-        for (int i = 0; i < n(tabs->count()); ++i) {
-            tabs->setTabText(i, items[i]);
-        }
-    } else if (auto* box = qobject_cast<QToolBox*>(obj)) {
-        for (int i = 0; i < n(box->count()); ++i) {
-            box->setItemText(i, items[i]);
-        }
-    }
-}
 
 // --- one value of one object -------------------------------------------------------------------
 
@@ -732,7 +564,8 @@ struct TXoQtLocalizer::TWriteContext {
         : Memo(memo), Restoring(restoring), Quiet(quiet), Window(window),
           Applied(std::move(applied)), PropNames(propNames), Originals(originals) {}
     // A pass that ends early still makes the writes it put off: their originals are buffered, or,
-    // restoring, their lines are gone from the buffer.
+    // restoring, their lines are gone from the buffer. It ends early only by an error, which goes
+    // on to the caller: what a slot raises meanwhile is dropped.
     ~TWriteContext() { WritePending(); }
 
     TPassMemo& Memo;
@@ -803,15 +636,34 @@ struct TXoQtLocalizer::TWriteContext {
     void PutOff(const TDirectText* direct, QString text) {
         Pending.push_back(TPendingWrite{Found, direct, std::move(text)});
     }
-    // Makes the writes put off so far, in their order.
+    // Makes the writes put off so far, in their order. What a slot connected to an object raises
+    // is kept for RaiseIfFailed (the first error only), and the other writes are still made.
     void WritePending() {
         for (TPendingWrite& write : Pending) {
             if (!write.Target->isNull()) {
-                write.Direct->Write(write.Target->data(), write.Text);
+                try {
+                    write.Direct->Write(write.Target->data(), write.Text);
+                } catch (...) {
+                    if (SlotError == nullptr) {
+                        SlotError = std::current_exception();
+                    }
+                }
             }
         }
         Pending.clear();
     }
+
+    // At the end of a pass: what a slot raised during a write put off, else the first value that
+    // could not be written.
+    void RaiseIfFailed() const {
+        if (SlotError != nullptr) {
+            std::rethrow_exception(SlotError);
+        }
+        Failure.RaiseIfFailed();
+    }
+
+    // What a slot raised first while writes put off were made.
+    std::exception_ptr SlotError;
 
     // Buffers the value at Path of obj that is about to be overwritten (text: its plain text,
     // read already), for localizer, whose made lines it reuses and whose kept texts it adds to.
@@ -821,7 +673,7 @@ struct TXoQtLocalizer::TWriteContext {
             Originals.Add(path, ReadValue(obj, access));
             return;
         }
-        const auto line = static_cast<size_t>(localizer.FOriginals->Count());
+        const auto line = static_cast<size_t>(localizer.OriginalLines()->Count());
         const size_t place = Made++;
         std::vector<TMadeLine>& madeLines = localizer.FMadeLines;
         TMadeLine* made = place < madeLines.size() ? &madeLines[place] : nullptr;
@@ -867,23 +719,18 @@ private:
 
 XO_PUBLISH(TXoQtLocalizer) {
     using C = TXoQtLocalizer;
-    TXoLocalizerPublisher<C> x(p);
-    x.About().ClearBeforeSave();
-    p.Obj<TStrings>("Excluded", &C::Excluded, &C::SetExcluded);
-    p.Obj<TStrings>("PropNames", &C::PropNames, &C::SetPropNames);
-    p.Set("SaveOptions", XoSaveOptionEnum(), &C::SaveOptions, &C::SetSaveOptions, 0);
-    x.Source().OnLanguageChanging().OnLanguageChanged().Version();
+    PublishNamedLocalizer(
+        p,
+        [&p] {
+            p.Obj<TStrings>("Excluded", &C::Excluded, &C::SetExcluded);
+            p.Obj<TStrings>("PropNames", &C::PropNames, &C::SetPropNames);
+        },
+        [] {});
 }
 
 TXoQtLocalizer::TXoQtLocalizer(TComponent* AOwner)
-    : TXoNamedLocalizer(AOwner),
-      FPropNames(MakeOwned<TStringList>()),
-      FOriginals(MakeOwned<TStringList>()),
-      FExcluded(MakeOwned<TStringList>()) {
-    for (const char* const* name = kXoQtDefaultPropNames; *name != nullptr; ++name) {
-        FPropNames->Add(*name);
-    }
-}
+    : TXoNamedLocalizer(AOwner, TXoBufferPolicy::AtFirstOverwrite, kXoQtDefaultPropNames),
+      TXoPropertyEvents<QObject>(this) {}
 
 TXoQtLocalizer::~TXoQtLocalizer() {
     if (FWindow != nullptr) {
@@ -908,7 +755,7 @@ void TXoQtLocalizer::SetWindow(QWidget* Value) {
         delete FWatch;
     }
     FWatch = nullptr;
-    FOriginals->Clear();
+    OriginalLines()->Clear();
     FKeptTexts.clear();
     FMadeLines.clear();
     FMemo.Walk.reset();
@@ -944,21 +791,13 @@ void TXoQtLocalizer::WindowShown() {
 
 // --- saving ------------------------------------------------------------------------------------------
 
-void TXoQtLocalizer::Save() {
-    if (Source() != nullptr) {
-        Source()->SetFormSection(GetFormSection());
-    }
-    inherited::Save();
-    SaveAs(GetFormSection());
-}
-
 void TXoQtLocalizer::SaveAs(const String& Section) {
     TXoCustomLanguageSource* source = Source();
     if (source == nullptr || source->ActiveLanguage() < 0 || FWindow == nullptr) {
         return;
     }
     const String section = Section.empty() ? GetFormSection() : Section;
-    ForEachWindowValue(FWindow, Lines(FPropNames.get()), TXoNameSet(FExcluded.get()), SaveEmpty(),
+    ForEachWindowValue(FWindow, Lines(PropNames()), TXoNameSet(Excluded()), SaveEmpty(),
                        [&](QObject* obj, const String& path, const String& prop, String text) {
                            // A handler may have moved the source to another section.
                            source->SetFormSection(section);
@@ -974,40 +813,32 @@ void TXoQtLocalizer::SaveAs(const String& Section) {
 }
 
 void TXoQtLocalizer::SaveAllToBuffer() {
-    FOriginals->Clear();
+    OriginalLines()->Clear();
     FKeptTexts.clear();
-    SaveToBuffer(FPropNames.get());
+    SaveToBuffer(PropNames());
 }
 
 void TXoQtLocalizer::SaveToBuffer(TStrings* PropList) {
     if (FWindow == nullptr || PropList == nullptr || PropList->Count() == 0) {
         return;
     }
-    FOriginals->BeginUpdate();
-    ForEachWindowValue(FWindow, Lines(PropList), TXoNameSet(FExcluded.get()), SaveEmpty(),
+    OriginalLines()->BeginUpdate();
+    ForEachWindowValue(FWindow, Lines(PropList), TXoNameSet(Excluded()), SaveEmpty(),
                        [&](QObject*, const String& path, const String&, const String& text) {
-                           FOriginals->SetValues(
+                           OriginalLines()->SetValues(
                                path, GetEncodedString(text, kXoQuoteChar, kXoEscapeChar));
                        });
-    FOriginals->EndUpdate();
+    OriginalLines()->EndUpdate();
 }
 
 // --- localizing ----------------------------------------------------------------------------------
-
-void TXoQtLocalizer::Localize() {
-    if (FWindow == nullptr) {
-        return;
-    }
-    LocalizeAs(GetFormSection());
-}
 
 void TXoQtLocalizer::LocalizeAs(const String& Section) {
     if (FWindow == nullptr) {
         return;
     }
-    TXoCustomLanguageSource* source = Source();
-    if (source == nullptr || source->ActiveLanguage() < 0 ||
-        source->ActiveLanguage() >= source->Languages()->Count()) {
+    TXoCustomLanguageSource* source = ShownSource();
+    if (source == nullptr) {
         FLocalizedLanguage = -1;
         ApplyDirection(false);
         LoadAllFromBuffer();
@@ -1015,19 +846,21 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     }
     const TBiDiMode mode = source->ActiveSettings()->BiDiMode();
     ApplyDirection(mode == bdRightToLeft || mode == bdRightToLeftNoAlign);
+    // Coming from another language, what this one lacks gets its designed text back below.
+    const bool fromLanguage = FLocalizedLanguage >= 0;
     FLocalizedLanguage = source->ActiveLanguage();
 
     source->SetFormSection(Section);
     TXoSectionValues values(*source, nullptr, FMemo.Lines);
     FMemo.Lines = values.Count();
     // A first language fills the empty buffer with up to a line per value of the section.
-    if (FOriginals->Count() == 0) {
-        FOriginals->SetCapacity(values.Count());
+    if (OriginalLines()->Count() == 0) {
+        OriginalLines()->SetCapacity(values.Count());
     }
-    TWriteContext context(FMemo, FWindow, FPropNames.get(), FOriginals.get(), false, nullptr,
+    TWriteContext context(FMemo, FWindow, PropNames(), OriginalLines(), false, nullptr,
                           !Watched());
     context.ExpectWrites(static_cast<size_t>(values.Count()));
-    values.ForEach(TXoNameSet(FExcluded.get()),
+    values.ForEach(TXoNameSet(Excluded()),
                    [&](std::string_view path, std::string_view value, bool first) {
                        std::string_view prop;
                        if (QObject* obj = context.Resolve(path, prop)) {
@@ -1038,7 +871,33 @@ void TXoQtLocalizer::LocalizeAs(const String& Section) {
     if (context.Walked != nullptr) {
         FApplied = context.Walked;
     }
-    context.Failure.RaiseIfFailed();
+    if (fromLanguage) {
+        RestoreUnsupplied(context);
+    }
+    context.RaiseIfFailed();
+}
+
+void TXoQtLocalizer::RestoreUnsupplied(TWriteContext& Pass) {
+    TWriteContext context(FMemo, FWindow, PropNames(), OriginalLines(), true, FApplied,
+                          !Watched());
+    Pass.Originals.RestoreUnsupplied([&](std::string_view path, const String& value) {
+        std::string_view objectPath;
+        std::string_view prop;
+        SplitValuePath(path, objectPath, prop);
+        if (!context.PropNames.Contains(prop)) {
+            return;
+        }
+        if (QObject* obj = context.Find(objectPath)) {
+            ApplyValue(obj, prop, value, path, false, context);
+        }
+    });
+    context.WritePending();
+    if (context.Failure.Failed) {
+        Pass.Failure.Remember(context.Failure.Path, context.Failure.Reason);
+    }
+    if (Pass.SlotError == nullptr) {
+        Pass.SlotError = context.SlotError;
+    }
 }
 
 bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
@@ -1056,26 +915,31 @@ bool TXoQtLocalizer::ApplyValue(QObject* Obj, std::string_view PropNameView,
         bool allow = true;
         Context.NewValue.assign(Value);
         PropertyLocalizing(Obj, PropName, Context.NewValue, allow);
+        if (!allow && !Context.Restoring) {
+            // The language supplies the value all the same: the text stays as it is.
+            Context.Originals.Buffered(Path);
+        }
         if (!allow || !Context.FoundAlive()) {
             return true;
         }
         value = Context.NewValue;
     }
-    // An empty text stays empty unless soSaveEmpty; a list is always written; an original comes
-    // back whatever it is (and is not read first). What is about to be overwritten is buffered
-    // unless the buffer holds it already.
+    // An empty text stays empty unless soSaveEmpty, or unless a language emptied it (the buffer
+    // holds its designed text); a list is always written; an original comes back whatever it is
+    // (and is not read first). What is about to be overwritten is buffered unless the buffer
+    // holds it already.
     if (!Context.Restoring) {
         QString text;
         if (access.Plain()) {
             text = ReadText(Obj, access);
-            if (text.isEmpty() && !SaveEmpty()) {
+        }
+        if (Context.Originals.Lacks(Path, FirstOfPath)) {
+            if (access.Plain() && text.isEmpty() && !SaveEmpty()) {
                 if (!Context.Quiet) {
                     PropertyLocalized(Obj, PropName, Context.NewValue);
                 }
                 return true;
             }
-        }
-        if (Context.Originals.Lacks(Path, FirstOfPath)) {
             Context.BufferOriginal(*this, Obj, access, text, Path);
         }
     }
@@ -1103,14 +967,14 @@ void TXoQtLocalizer::LoadFromBuffer(TStrings* PropList) {
     // An empty buffer has nothing to give back (the second restore of a switch to the original
     // language finds it so): the window is not walked for it.
     if (FWindow == nullptr || PropList == nullptr || PropList->Count() == 0 ||
-        FOriginals->Count() == 0) {
+        OriginalLines()->Count() == 0) {
         return;
     }
     Restore(PropList);
 }
 
 void TXoQtLocalizer::LoadAllFromBuffer() {
-    LoadFromBuffer(FPropNames.get());
+    LoadFromBuffer(PropNames());
 }
 
 void TXoQtLocalizer::Restore(TStrings* PropList) {
@@ -1119,10 +983,10 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
     std::vector<QString> kept = std::move(FKeptTexts);
     FKeptTexts.clear();
     size_t line = 0;
-    TWriteContext context(FMemo, FWindow, PropList, FOriginals.get(), true, FApplied,
+    TWriteContext context(FMemo, FWindow, PropList, OriginalLines(), true, FApplied,
                           !Watched());
-    context.ExpectWrites(static_cast<size_t>(FOriginals->Count()));
-    RestoreBuffered(FOriginals.get(), [&](std::string_view path, const String& value) {
+    context.ExpectWrites(static_cast<size_t>(OriginalLines()->Count()));
+    RestoreBuffered(OriginalLines(), [&](std::string_view path, const String& value) {
         QString* text = line < kept.size() ? &kept[line] : nullptr;
         ++line;
         std::string_view objectPath;
@@ -1148,10 +1012,10 @@ void TXoQtLocalizer::Restore(TStrings* PropList) {
         FKeptTexts = std::move(kept);
     }
     // Nothing left to give back: the objects of the last pass are no longer needed.
-    if (FOriginals->Count() == 0) {
+    if (OriginalLines()->Count() == 0) {
         FApplied.reset();
     }
-    context.Failure.RaiseIfFailed();
+    context.RaiseIfFailed();
 }
 
 void TXoQtLocalizer::ApplyDirection(bool Mirrored) {
@@ -1174,49 +1038,12 @@ void TXoQtLocalizer::ApplyDirection(bool Mirrored) {
 
 // --- language changes --------------------------------------------------------------------------------
 
-void TXoQtLocalizer::LanguageChanging(int LanguageIndex, bool& AllowChange) {
-    // Not the named localizers' walk that buffers every text of the window: the localizing pass
-    // buffers each value it overwrites, and nothing else needs to come back. What the buffer
-    // still holds at the original language (a value whose restore failed or was cut short by a
-    // handler) stays: it is the only copy of that original.
-    TXoCustomLocalizer::LanguageChanging(LanguageIndex, AllowChange);
-}
-
 void TXoQtLocalizer::LanguageChanged() {
     if (Source() == nullptr || Source()->ActiveLanguage() == -1) {
         FLocalizedLanguage = -1;
         ApplyDirection(false);
     }
     inherited::LanguageChanged();
-}
-
-// --- events ----------------------------------------------------------------------------------------
-
-void TXoQtLocalizer::PropertyLocalizing(QObject* Obj, const String& PropName, String& NewValue,
-                                        bool& Allow) {
-    if (OnPropertyLocalizing) {
-        OnPropertyLocalizing(this, Obj, PropName, NewValue, Allow);
-    }
-}
-
-void TXoQtLocalizer::PropertyLocalized(QObject* Obj, const String& PropName,
-                                       const String& Value) {
-    if (OnPropertyLocalized) {
-        OnPropertyLocalized(this, Obj, PropName, Value);
-    }
-}
-
-void TXoQtLocalizer::PropertySaving(QObject* Obj, const String& PropName, String& NewValue,
-                                    bool& Allow) {
-    if (OnPropertySaving) {
-        OnPropertySaving(this, Obj, PropName, NewValue, Allow);
-    }
-}
-
-void TXoQtLocalizer::PropertySaved(QObject* Obj, const String& PropName, const String& Value) {
-    if (OnPropertySaved) {
-        OnPropertySaved(this, Obj, PropName, Value);
-    }
 }
 
 } // namespace xo

@@ -28,8 +28,17 @@
 // translated text shows in the tool tip too.
 //
 // Saving leaves out empty and blank texts unless SaveOptions holds soSaveEmpty; localizing writes
-// into a text that is empty only with soSaveEmpty. Excluded holds object paths left out of saving
-// (with everything below them) and value paths not localized.
+// into a text that is empty only with soSaveEmpty or when a language emptied it (the buffer holds
+// its original). Excluded holds object paths left out of saving (with everything below them) and
+// value paths not localized.
+//
+// What a language lacks shows its designed text, whichever language was shown before: a pass of
+// a language that follows another one (also the same one again, as a reload of its file does)
+// gives every path in the buffer of originals that its section does not supply (no line, or an
+// excluded one) its buffered value back, once the section is applied; the lines stay in the
+// buffer. Those writes raise PropertyLocalizing and PropertyLocalized as any other write does,
+// with the designed text as the value (a handler may change or refuse it). A value a handler
+// refuses while the section is applied counts as supplied and keeps its text.
 //
 // The restore at the original language and the report of a value that could not be written work
 // as in the form localizer (see XoFormLocal.h and XoLocalPass.h), with two differences:
@@ -42,7 +51,9 @@
 //   is gone, is looked up in the window as it is then.
 // - A pass that no property event handler watches (see Watched) reads and buffers every value
 //   before it sets any text, then sets them in one run in its order; with a handler, each value
-//   is written between its two events, as there.
+//   is written between its two events, as there. What a slot connected to a text raises in the
+//   one run passes through to the caller once every other value of the pass is written (the
+//   first such error; when the pass ends early by another error, that one goes on instead).
 // The reading order of the active language mirrors the window (bdRightToLeft and
 // bdRightToLeftNoAlign give Qt::RightToLeft); the original language gives the window the direction
 // it had before the localizer first changed it.
@@ -70,13 +81,12 @@ class QObject;
 
 namespace xo {
 
-using TXoQtPropProcessingEvent = std::function<void(TObject* Sender, QObject* Obj,
-                                                    const String& PropName, String& NewValue,
-                                                    bool& Allow)>;
-using TXoQtPropProcessedEvent = std::function<void(TObject* Sender, QObject* Obj,
-                                                   const String& PropName, const String& Value)>;
+using TXoQtPropProcessingEvent = TXoPropertyEvents<QObject>::TProcessing;
+using TXoQtPropProcessedEvent = TXoPropertyEvents<QObject>::TProcessed;
 
-class TXoQtLocalizer : public TXoNamedLocalizer {
+// The buffer policy is AtFirstOverwrite (see TXoNamedLocalizer); the property events
+// (TXoPropertyEvents) name the QObject.
+class TXoQtLocalizer : public TXoNamedLocalizer, public TXoPropertyEvents<QObject> {
     XO_CLASS(TXoQtLocalizer, TXoNamedLocalizer)
 
     explicit TXoQtLocalizer(TComponent* AOwner);
@@ -89,44 +99,30 @@ class TXoQtLocalizer : public TXoNamedLocalizer {
     // a language it was not localized in is active.
     void SetWindow(QWidget* Value);
     // The window's objectName; empty without a window.
-    String GetFormSection() const;
+    String GetFormSection() const override;
 
     // --- the localizer protocol ---
 
-    void Localize() override;
-    // Selects the window's section, lets the base clear it when ClearBeforeSave is set, then
-    // SaveAs with the section.
-    void Save() override;
-    // Leaving the original language for a language (see above): the inherited event, without
-    // the walk that would copy every text into the buffer of originals.
-    void LanguageChanging(int LanguageIndex, bool& AllowChange) override;
-    // Back at the original language the window also gets its original direction, then
-    // TXoNamedLocalizer restores the buffer and raises the notice.
+    // Localize, Save and LanguageChanging: see TXoNamedLocalizer. Back at the original language
+    // the window also gets its original direction, then TXoNamedLocalizer restores the buffer
+    // and raises the notice.
     void LanguageChanged() override;
-    virtual void PropertyLocalizing(QObject* Obj, const String& PropName, String& NewValue,
-                                    bool& Allow);
-    virtual void PropertyLocalized(QObject* Obj, const String& PropName, const String& Value);
-    virtual void PropertySaving(QObject* Obj, const String& PropName, String& NewValue,
-                                bool& Allow);
-    virtual void PropertySaved(QObject* Obj, const String& PropName, const String& Value);
 
     // With a source showing a language: the reading order, then every line of Section applied
     // (excluded paths and unknown paths skipped, the first line of a name winning), each value
-    // buffered at its first overwrite. Otherwise: the original direction and LoadAllFromBuffer.
+    // buffered at its first overwrite; then, after another language, the buffered paths the
+    // section lacks get their designed text back (see above). Otherwise: the original direction
+    // and LoadAllFromBuffer.
     // Raises EXoPropertyWriteError for the first value that could not be written, after all others.
-    virtual void LocalizeAs(const String& Section);
+    void LocalizeAs(const String& Section) override;
     // With a source at a language and a window: every value into Section (the window's section when
     // empty), through PropertySaving and PropertySaved.
-    virtual void SaveAs(const String& Section);
+    void SaveAs(const String& Section) override;
 
     // --- configuration ---
 
-    // SetPropNames, SetExcluded and what a switch does with the buffer: see TXoNamedLocalizer.
-    TStrings* PropNames() const override { return FPropNames.get(); }
-    TStrings* Originals() const { return FOriginals.get(); }
-    TStrings* Excluded() const override { return FExcluded.get(); }
-    TXoSaveOptions SaveOptions() const { return FSaveOptions; }
-    void SetSaveOptions(TXoSaveOptions Value) { FSaveOptions = Value; }
+    // PropNames, Excluded, Originals, SaveOptions and what a switch does with the buffer: see
+    // TXoNamedLocalizer.
 
     // Clears Originals, then buffers the window's current values of PropNames.
     void SaveAllToBuffer() override;
@@ -137,21 +133,20 @@ class TXoQtLocalizer : public TXoNamedLocalizer {
     void LoadFromBuffer(TStrings* PropList) override;
     void LoadAllFromBuffer() override;
 
-    TXoQtPropProcessingEvent OnPropertyLocalizing;
-    TXoQtPropProcessedEvent OnPropertyLocalized;
-    TXoQtPropProcessedEvent OnPropertySaved;
-    TXoQtPropProcessingEvent OnPropertySaving;
-
 private:
     class TShowWatch;
     class TObjectIndex;
     struct TWriteContext;
 
-    bool SaveEmpty() const { return (FSaveOptions & (1u << soSaveEmpty)) != 0; }
+    bool SaveEmpty() const { return HasSaveOption(soSaveEmpty); }
     // FirstOfPath: the first line of its path in the section being localized.
     bool ApplyValue(QObject* Obj, std::string_view PropName, std::string_view Value,
                     std::string_view Path, bool FirstOfPath, TWriteContext& Context);
     void Restore(TStrings* PropList);
+    // After a pass of a language that followed another: the buffered originals of the paths
+    // Pass's section did not supply are written back; their lines stay in the buffer. A value
+    // that could not be written is remembered in Pass.
+    void RestoreUnsupplied(TWriteContext& Pass);
     // Whether anything may watch a pass value by value: a handler of a property event, or a
     // descendant class, which may have events of its own.
     bool Watched() const;
@@ -171,8 +166,6 @@ private:
     // The objects the last localizing pass found by path, while the buffer holds originals: a
     // restore gives each value back to the object it was taken from.
     std::shared_ptr<TObjectIndex> FApplied;
-    TOwned<TStringList> FPropNames;
-    TOwned<TStringList> FOriginals;
     // The ASCII texts lines of the buffer were made from, by line, as localizing passes read them:
     // a restore writes such a text back as it stands (no conversion, no new memory) when its line
     // still holds that text. Emptied by every restore.
@@ -189,8 +182,6 @@ private:
         bool Ascii = false;
     };
     std::vector<TMadeLine> FMadeLines;
-    TOwned<TStringList> FExcluded;
-    TXoSaveOptions FSaveOptions = 0;
     // The language last applied to the window (-2: none since binding).
     int FLocalizedLanguage = -2;
     // Whether the window was shown since it was bound.

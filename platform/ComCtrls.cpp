@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/FormFiles.h"
+#include "platform/ListValueImpl.h"
 
 namespace xo {
 
@@ -887,6 +888,26 @@ XO_PUBLISH(TToolBar) {
     p.Bool("ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions, false);
     p.Bool("Visible", &TToolBar::Visible, &TToolBar::SetVisible, true);
     PublishOnClick(p);
+}
+
+} // namespace xo
+
+namespace xo {
+
+String TTreeNodes::ListValue() const {
+    return ItemTextsValue(Count(), [&](int i) { return Item(i)->Text(); });
+}
+
+void TTreeNodes::SetListValue(std::string_view Value) {
+    SetItemTexts(*this, Value, [&](int i, const String& text) { Item(i)->SetText(text); });
+}
+
+String TListColumns::ListValue() const {
+    return ItemTextsValue(Count(), [&](int i) { return Items(i)->Caption(); });
+}
+
+void TListColumns::SetListValue(std::string_view Value) {
+    SetItemTexts(*this, Value, [&](int i, const String& text) { Items(i)->SetCaption(text); });
 }
 
 } // namespace xo

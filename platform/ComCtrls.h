@@ -6,6 +6,7 @@
 #include "platform/Collections.h"
 #include "platform/Controls.h"
 #include "platform/ImgList.h"
+#include "platform/ListValue.h"
 #include "platform/Menus.h"
 
 namespace xo {
@@ -72,11 +73,15 @@ private:
 // one walk and dropped on every structural change, so a whole walk by index stays linear.
 //
 // The view hears of a change as vcList "Items" of the tree view, once per update bracket.
-class TTreeNodes : public TPersistent {
+// Its list value (IListValue) is the texts of all nodes, by absolute index.
+class TTreeNodes : public TPersistent, public IListValue {
     XO_CLASS(TTreeNodes, TPersistent)
 
     explicit TTreeNodes(TCustomTreeView* owner);
     ~TTreeNodes() override;
+
+    String ListValue() const override;
+    void SetListValue(std::string_view Value) override;
 
     TCustomTreeView* Owner() const { return FOwner; }
     TPersistent* GetOwner() const override;
@@ -203,11 +208,15 @@ class TListColumn : public TCaptionedItem {
     void SetCaption(const String& caption) { SetItemCaption(caption); }
 };
 
-// The view hears of a change as vcList "Columns" of the list view.
-class TListColumns : public TControlCollection<TListColumn> {
+// The view hears of a change as vcList "Columns" of the list view. Its list value (IListValue) is
+// the columns' captions.
+class TListColumns : public TControlCollection<TListColumn>, public IListValue {
     XO_CLASS(TListColumns, TCollection)
 
     explicit TListColumns(TControl* owner) : TControlCollection(owner, "Columns") {}
+
+    String ListValue() const override;
+    void SetListValue(std::string_view Value) override;
 };
 
 enum TViewStyle : std::uint8_t { vsIcon, vsSmallIcon, vsList, vsReport };

@@ -1,5 +1,7 @@
 #include "platform/DBGrids.h"
 
+#include "platform/ListValueImpl.h"
+
 namespace xo {
 
 using namespace controls_detail;
@@ -162,6 +164,19 @@ XO_PUBLISH(TDBGrid) {
     p.Bool("ReadOnly", &TDBGrid::ReadOnly, &TDBGrid::SetReadOnly, false);
     p.Bool("Visible", &TDBGrid::Visible, &TDBGrid::SetVisible, true);
     PublishOnClick(p);
+}
+
+} // namespace xo
+
+namespace xo {
+
+String TDBGridColumns::ListValue() const {
+    return ItemTextsValue(Count(), [&](int i) { return Items(i)->Title()->Caption(); });
+}
+
+void TDBGridColumns::SetListValue(std::string_view Value) {
+    SetItemTexts(*this, Value,
+                 [&](int i, const String& text) { Items(i)->Title()->SetCaption(text); });
 }
 
 } // namespace xo

@@ -3,6 +3,7 @@
 
 #include "platform/Collections.h"
 #include "platform/Controls.h"
+#include "platform/ListValue.h"
 
 namespace xo {
 
@@ -65,11 +66,15 @@ private:
     bool FVisible = true;
 };
 
-// The view hears of a change as vcList "Columns" of the grid.
-class TDBGridColumns : public TControlCollection<TColumn> {
+// The view hears of a change as vcList "Columns" of the grid. Its list value (IListValue) is the
+// columns' title captions.
+class TDBGridColumns : public TControlCollection<TColumn>, public IListValue {
     XO_CLASS(TDBGridColumns, TCollection)
 
     explicit TDBGridColumns(TControl* owner) : TControlCollection(owner, "Columns") {}
+
+    String ListValue() const override;
+    void SetListValue(std::string_view Value) override;
 };
 
 class TCustomDBGrid : public TWinControl {

@@ -557,3 +557,27 @@ void TStringList::SetSorted(bool sorted) {
 }
 
 } // namespace xo
+
+namespace xo {
+
+void TStrings::SetListValue(std::string_view Value) {
+    TStringList items;
+    items.SetCommaText(Value);
+    TUpdateBracket bracket(*this);
+    // Deleting from the end leaves the same lines as deleting at position items.Count() over and
+    // over, without moving the lines behind it each time.
+    while (Count() > items.Count()) {
+        Delete(Count() - 1);
+    }
+    const int kept = Count();
+    for (int i = 0; i < items.Count(); ++i) {
+        if (i < kept) {
+            Put(i, items.Get(i));
+        } else {
+            Add(items.Get(i));
+        }
+    }
+    bracket.Close();
+}
+
+} // namespace xo

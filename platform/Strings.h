@@ -12,10 +12,11 @@
 
 #include "platform/Classes.h"
 #include "platform/FoldedIndex.h"
+#include "platform/ListValue.h"
 
 namespace xo {
 
-class TStrings : public TPersistent {
+class TStrings : public TPersistent, public IListValue {
     XO_CLASS(TStrings, TPersistent)
 
     // --- the primitives a descendant provides ---
@@ -64,6 +65,9 @@ class TStrings : public TPersistent {
     // The lines joined by ","; a line holding a blank (codes 1 to 32), a comma or a double quote
     // is enclosed in double quotes with inner quotes doubled; a single empty line reads as "".
     String CommaText() const;
+    // The list value (IListValue): the comma text, and the lines of a comma text written in place.
+    String ListValue() const override { return CommaText(); }
+    void SetListValue(std::string_view Value) override;
     // Clears the list, then reads items from left to right: blanks between items are skipped; a
     // quoted item runs to its closing quote (doubled quotes stand for one); any other item runs to
     // the next comma or blank; two commas in a row give an empty line; a final comma adds none.

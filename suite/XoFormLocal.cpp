@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "platform/FoldedIndex.h"
-#include "platform/ComCtrls.h"
-#include "platform/DBGrids.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
+#include "platform/ListValue.h"
 #include "suite/XoLocalPass.h"
 #include "suite/XoLocalRConsts.h"
 #include "suite/XoLocalUtils.h"
@@ -51,37 +50,22 @@ bool IsFrame(const TComponent* component) {
     return kFrameSupport && Is<TCustomFrame>(component);
 }
 
-// The one-text value of a list-like object (a string list's comma text, a tree's node texts, a
-// list view's or data grid's column captions); false for anything else.
+// The one-text value of a list-like object (see IListValue); false for anything else.
 bool ReadListValue(const TObject* held, String& value) {
-    if (auto* strings = dynamic_cast<const TStrings*>(held)) {
-        value = strings->CommaText();
-    } else if (auto* nodes = dynamic_cast<const TTreeNodes*>(held)) {
-        value = GetTreeNodesCaptions(nodes);
-    } else if (auto* columns = dynamic_cast<const TListColumns*>(held)) {
-        value = GetListColumnsCaptions(columns);
-    } else if (auto* gridColumns = dynamic_cast<const TDBGridColumns*>(held)) {
-        value = GetDBGridColumnsCaptions(gridColumns);
-    } else {
-        return false;
+    if (const auto* list = dynamic_cast<const IListValue*>(held)) {
+        value = list->ListValue();
+        return true;
     }
-    return true;
+    return false;
 }
 
 // Writes the one-text value into a list-like object; false for anything else.
 bool WriteListValue(TObject* held, const String& value) {
-    if (auto* strings = dynamic_cast<TStrings*>(held)) {
-        SetStrings(strings, value);
-    } else if (auto* nodes = dynamic_cast<TTreeNodes*>(held)) {
-        SetTreeNodesCaptions(nodes, value);
-    } else if (auto* columns = dynamic_cast<TListColumns*>(held)) {
-        SetListColumnsCaptions(columns, value);
-    } else if (auto* gridColumns = dynamic_cast<TDBGridColumns*>(held)) {
-        SetDBGridColumnsCaptions(gridColumns, value);
-    } else {
-        return false;
+    if (auto* list = dynamic_cast<IListValue*>(held)) {
+        list->SetListValue(value);
+        return true;
     }
-    return true;
+    return false;
 }
 
 // True when text is empty or holds only blanks (codes 0 to 32): what Trim makes empty.
@@ -180,6 +164,8 @@ struct TXoFormLocalizer::TPassMemo {
     TStringList Section;
     bool SectionInUse = false;
     int Saved = 0;
+    // A localizing pass wrote a language's values since the buffer last gave every value back.
+    bool LanguageShown = false;
 };
 
 // The list one pass loads its section into: the memo's own while no other pass reads it. Empty
@@ -280,27 +266,25 @@ private:
 
 // --- publishing ----------------------------------------------------------------------------------
 
-const TEnumInfo& XoSaveOptionEnum() {
-    static const TEnumInfo info("TXoSaveOption",
-                                {"soSaveEmpty", "soIgnoreDependencyIfEmpty", "soIncludeFrames"});
-    return info;
-}
-
 XO_PUBLISH(TXoFormLocalizer) {
     using C = TXoFormLocalizer;
-    TXoLocalizerPublisher<C> x(p);
-    x.About().ClearBeforeSave();
-    p.Obj<TStrings>("Dependencies", &C::Dependencies, &C::SetDependencies);
-    p.Obj<TStrings>("Excluded", &C::Excluded, &C::SetExcluded);
-    p.Obj<TStrings>("Originals", &C::Originals, &C::SetOriginals);
-    p.Obj<TStrings>("PropNames", &C::PropNames, &C::SetPropNames);
-    p.Set("SaveOptions", XoSaveOptionEnum(), &C::SaveOptions, &C::SetSaveOptions, 0);
-    x.Source().OnLanguageChanging().OnLanguageChanged();
-    p.Event("OnPropertyLocalizing", &C::OnPropertyLocalizing);
-    p.Event("OnPropertyLocalized", &C::OnPropertyLocalized);
-    p.Event("OnPropertySaving", &C::OnPropertySaving);
-    p.Event("OnPropertySaved", &C::OnPropertySaved);
-    x.Version();
+    PublishNamedLocalizer(
+        p,
+        [&p] {
+            p.Obj<TStrings>("Dependencies", &C::Dependencies, &C::SetDependencies);
+            p.Obj<TStrings>("Excluded", &C::Excluded, &C::SetExcluded);
+            p.Obj<TStrings>("Originals", &C::Originals, &C::SetOriginals);
+            p.Obj<TStrings>("PropNames", &C::PropNames, &C::SetPropNames);
+        },
+        [&p] {
+            p.Event("OnPropertyLocalizing",
+                    static_cast<TXoPropProcessingEvent C::*>(&C::OnPropertyLocalizing));
+            p.Event("OnPropertyLocalized",
+                    static_cast<TXoPropProcessedEvent C::*>(&C::OnPropertyLocalized));
+            p.Event("OnPropertySaving",
+                    static_cast<TXoPropProcessingEvent C::*>(&C::OnPropertySaving));
+            p.Event("OnPropertySaved", static_cast<TXoPropProcessedEvent C::*>(&C::OnPropertySaved));
+        });
 }
 
 void RegisterXoFormLocalClasses() {
@@ -312,22 +296,21 @@ void RegisterXoFormLocalClasses() {
 TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner)
     : TXoFormLocalizer(AOwner, StaticClass()) {}
 
-TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualClass)
-    : TXoNamedLocalizer(CheckedOwner(AOwner, ActualClass)),
-      FPropNames(MakeOwned<TStringList>()),
-      FOriginals(MakeOwned<TStringList>()),
-      FDependencies(MakeOwned<TStringList>()),
-      FExcluded(MakeOwned<TStringList>()),
-      FPassMemo(std::make_unique<TPassMemo>()) {
-    FPropNames->Add("Caption");
-    FPropNames->Add("Hint");
-}
+namespace {
+constexpr const char* kFormDefaultPropNames[] = {"Caption", "Hint", nullptr};
+} // namespace
 
-TXoFormLocalizer::~TXoFormLocalizer() {
-    FExcluded.reset();
-    FDependencies.reset();
-    FPropNames.reset();
-    FOriginals.reset();
+TXoFormLocalizer::TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualClass)
+    : TXoNamedLocalizer(CheckedOwner(AOwner, ActualClass),
+                        TXoBufferPolicy::WalkOnLeavingOriginal, kFormDefaultPropNames),
+      TXoPropertyEvents<TPersistent>(this),
+      FDependencies(MakeOwned<TStringList>()),
+      FPassMemo(std::make_unique<TPassMemo>()) {}
+
+TXoFormLocalizer::~TXoFormLocalizer() = default;
+
+String TXoFormLocalizer::GetFormSection() const {
+    return Owner() != nullptr ? Owner()->Name() : String();
 }
 
 void TXoFormLocalizer::Assign(TPersistent* Source) {
@@ -336,24 +319,12 @@ void TXoFormLocalizer::Assign(TPersistent* Source) {
     if (other == nullptr || other == this) {
         return;
     }
-    SetPropNames(other->PropNames());
-    FOriginals->Assign(other->Originals());
+    AssignNamed(*other);
     FDependencies->Assign(other->Dependencies());
-    FExcluded->Assign(other->Excluded());
-    FSaveOptions = other->FSaveOptions;
-    OnPropertyLocalizing = other->OnPropertyLocalizing;
-    OnPropertyLocalized = other->OnPropertyLocalized;
-    OnPropertySaved = other->OnPropertySaved;
-    OnPropertySaving = other->OnPropertySaving;
+    AssignPropertyEvents(*other);
 }
 
 // --- list writers ----------------------------------------------------------------------------------
-
-void TXoFormLocalizer::SetOriginals(TStrings* Value) {
-    if (Value != FOriginals.get()) {
-        FOriginals->Assign(Value);
-    }
-}
 
 void TXoFormLocalizer::SetDependencies(TStrings* Value) {
     if (Value != FDependencies.get()) {
@@ -362,75 +333,34 @@ void TXoFormLocalizer::SetDependencies(TStrings* Value) {
     }
 }
 
-// --- property events -------------------------------------------------------------------------------
-
-void TXoFormLocalizer::PropertyLocalizing(TPersistent* Obj, const String& PropName,
-                                          String& NewValue, bool& Allow) {
-    if (OnPropertyLocalizing) {
-        OnPropertyLocalizing(this, Obj, PropName, NewValue, Allow);
-    }
-}
-
-void TXoFormLocalizer::PropertyLocalized(TPersistent* Obj, const String& PropName,
-                                         const String& Value) {
-    if (OnPropertyLocalized) {
-        OnPropertyLocalized(this, Obj, PropName, Value);
-    }
-}
-
-void TXoFormLocalizer::PropertySaving(TPersistent* Obj, const String& PropName, String& NewValue,
-                                      bool& Allow) {
-    if (OnPropertySaving) {
-        OnPropertySaving(this, Obj, PropName, NewValue, Allow);
-    }
-}
-
-void TXoFormLocalizer::PropertySaved(TPersistent* Obj, const String& PropName,
-                                     const String& Value) {
-    if (OnPropertySaved) {
-        OnPropertySaved(this, Obj, PropName, Value);
-    }
-}
-
 // --- saving ------------------------------------------------------------------------------------------
-
-void TXoFormLocalizer::Save() {
-    // The base clears the source's current section: make it this form's own first.
-    if (Owner() != nullptr && Source() != nullptr) {
-        Source()->SetFormSection(Owner()->Name());
-    }
-    inherited::Save();
-    if (Owner() != nullptr) {
-        SaveAs(Owner()->Name());
-    }
-}
 
 void TXoFormLocalizer::SaveAs(const String& Section) {
     if (Source() != nullptr && Source()->ActiveLanguage() >= 0 && Owner() != nullptr) {
-        InternalSave(Owner(), Owner(), nullptr, Section, FPropNames.get());
+        InternalSave(Owner(), Owner(), nullptr, Section, PropNames());
     }
 }
 
 void TXoFormLocalizer::SaveToBuffer(TStrings* PropList) {
     if (Owner() != nullptr && PropList != nullptr && PropList->Count() > 0) {
-        InternalSave(Owner(), Owner(), FOriginals.get(), Owner()->Name(), PropList);
+        InternalSave(Owner(), Owner(), Originals(), Owner()->Name(), PropList);
     }
 }
 
 void TXoFormLocalizer::SaveAllToBuffer() {
     if (Owner() != nullptr) {
-        FOriginals->Clear();
+        Originals()->Clear();
         // The walk looks each path up in the buffer before adding it: its name index is made
         // once for as many lines as the last walk left, rather than regrown while it fills.
-        FOriginals->SetCapacity(FPassMemo->Saved);
-        SaveToBuffer(FPropNames.get());
-        FPassMemo->Saved = FOriginals->Count();
+        OriginalLines()->SetCapacity(FPassMemo->Saved);
+        SaveToBuffer(PropNames());
+        FPassMemo->Saved = Originals()->Count();
     }
 }
 
 void TXoFormLocalizer::InternalSave(TComponent* Component, TComponent* Root, TStrings* Buffer,
                                     const String& Section, TStrings* PropList) {
-    TSaveContext context{Buffer, Section, PropList, TNameSet(FExcluded.get())};
+    TSaveContext context{Buffer, Section, PropList, TNameSet(Excluded())};
     DoInternalSave(Component, Root, context);
 }
 
@@ -610,14 +540,9 @@ String TXoFormLocalizer::ReadValue(TPersistent* O, const String& P, const String
 
 // --- localizing --------------------------------------------------------------------------------------
 
-void TXoFormLocalizer::Localize() {
-    LocalizeAs(Owner() != nullptr ? Owner()->Name() : String());
-}
-
 void TXoFormLocalizer::LocalizeAs(const String& Section) {
-    TXoCustomLanguageSource* source = Source();
-    if (source == nullptr || source->ActiveLanguage() < 0 ||
-        source->ActiveLanguage() >= source->Languages()->Count()) {
+    TXoCustomLanguageSource* source = ShownSource();
+    if (source == nullptr) {
         ApplySettings(Owner(), DEFAULT_CHARSET, bdLeftToRight);
         LoadAllFromBuffer();
         return;
@@ -626,17 +551,24 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
     const TFontCharset charSet = source->ActiveSettings()->FontCharSet();
     ApplySettings(Owner(), charSet, mode);
 
+    // Coming from another language, what this one lacks gets its designed text back below. A
+    // pass that a handler of this one starts still counts as coming from where this one came.
+    const bool fromLanguage = FPassMemo->LanguageShown;
+    struct TShown {
+        bool& Flag;
+        ~TShown() { Flag = true; }
+    } shown{FPassMemo->LanguageShown};
     TSectionLines section(*FPassMemo);
     source->SetFormSection(Section);
     TXoSectionValues values(*source, section.Lines(), FPassMemo->Lines);
     FPassMemo->Lines = values.Count();
     // A first language fills the empty buffer with up to a line per value of the section.
-    if (FOriginals->Count() == 0) {
-        FOriginals->SetCapacity(values.Count());
+    if (Originals()->Count() == 0) {
+        OriginalLines()->SetCapacity(values.Count());
     }
-    const TNameSet excluded(FExcluded.get());
-    const TNameSet propNames(FPropNames.get());
-    TWriteContext context(propNames, FOriginals.get());
+    const TNameSet excluded(Excluded());
+    const TNameSet propNames(PropNames());
+    TWriteContext context(propNames, Originals());
     TComponentPaths components(FPassMemo->Localized, Owner());
 
     values.ForEach(excluded, [&](std::string_view name, std::string_view value, bool) {
@@ -648,16 +580,24 @@ void TXoFormLocalizer::LocalizeAs(const String& Section) {
         ApplyValue(object, propName, value, name, context);
     });
     section.Release();
+    if (fromLanguage) {
+        context.Restoring = true;
+        context.Originals.RestoreUnsupplied([&](std::string_view path, const String& value) {
+            std::string_view name = path;
+            TPersistent* object = ResolveView(name, propNames);
+            ApplyValue(object, name, value, path, context);
+        });
+    }
     context.RaiseIfFailed();
 }
 
 TPersistent* TXoFormLocalizer::GetObject(String& Name) {
-    return ResolvePath(Name, TNameSet(FPropNames.get()));
+    return ResolvePath(Name, TNameSet(PropNames()));
 }
 
 bool TXoFormLocalizer::StillAt(const TPersistent* Obj, std::string_view Path) {
     std::string_view rest = Path;
-    return ResolveView(rest, TNameSet(FPropNames.get())) == Obj;
+    return ResolveView(rest, TNameSet(PropNames())) == Obj;
 }
 
 TPersistent* TXoFormLocalizer::ResolvePath(String& Name, const TNameSet& PropNameSet) {
@@ -719,7 +659,7 @@ void TXoFormLocalizer::LocalizeObject(TPersistent* Obj, const String& PropName,
         return;
     }
     const TNameSet propList(PropList);
-    TWriteContext context(propList, FOriginals.get());
+    TWriteContext context(propList, Originals());
     context.Defer = false;
     ApplyValue(Obj, PropName, Value, String(), context);
 }
@@ -736,7 +676,14 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameVie
     String newValue(Value);
     const std::uint64_t epoch = TComponent::NamingEpoch();
     PropertyLocalizing(Obj, PropName, newValue, allow);
-    if (!allow || (TComponent::NamingEpoch() != epoch && !Path.empty() && !StillAt(Obj, Path))) {
+    if (!allow) {
+        // The language supplies the value all the same: the text stays as it is.
+        if (!Context.Restoring) {
+            Context.Originals.Buffered(Path);
+        }
+        return true;
+    }
+    if (TComponent::NamingEpoch() != epoch && !Path.empty() && !StillAt(Obj, Path)) {
         return true;
     }
     // The value the property holds now, when it is about to be overwritten.
@@ -745,8 +692,10 @@ bool TXoFormLocalizer::ApplyValue(TPersistent* Obj, std::string_view PropNameVie
     bool writes = false;
     if (IsStringKind(prop->Kind)) {
         current = GetStrProp(*Obj, *prop);
-        // An empty text stays empty unless soSaveEmpty; an original comes back whatever it is.
-        writes = Context.Restoring || HasSaveOption(soSaveEmpty) || !current.empty();
+        // An empty text stays empty unless soSaveEmpty, or unless a language emptied it (the
+        // buffer holds its designed text); an original comes back whatever it is.
+        writes = Context.Restoring || HasSaveOption(soSaveEmpty) || !current.empty() ||
+                 Context.Originals.Buffered(Path);
     } else if (prop->Kind == tkClass) {
         held = GetObjectProp(*Obj, *prop);
         writes = ReadListValue(held, current);
@@ -784,21 +733,22 @@ void TXoFormLocalizer::LoadFromBuffer(TStrings* PropList) {
         return;
     }
     const TNameSet propList(PropList);
-    TWriteContext context(propList, FOriginals.get());
+    TWriteContext context(propList, Originals());
     context.Restoring = true;
     RestoreFromBuffer(context);
     context.RaiseIfFailed();
 }
 
 void TXoFormLocalizer::LoadAllFromBuffer() {
-    LoadFromBuffer(FPropNames.get());
+    LoadFromBuffer(PropNames());
+    FPassMemo->LanguageShown = false;
 }
 
 void TXoFormLocalizer::RestoreFromBuffer(TWriteContext& Context) {
     // A value that could not be written keeps its line, for the next restore.
-    const TNameSet propNames(FPropNames.get());
+    const TNameSet propNames(PropNames());
     TComponentPaths components(FPassMemo->Restored, Owner());
-    RestoreBuffered(FOriginals.get(), [&](std::string_view path, const String& value) {
+    RestoreBuffered(OriginalLines(), [&](std::string_view path, const String& value) {
         std::string_view name = path;
         TPersistent* object = components.Resolve(name);
         if (object == nullptr) {

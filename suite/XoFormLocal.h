@@ -51,8 +51,6 @@
 // (4 to 7, 7 when undefined) selects this.
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -62,31 +60,11 @@
 
 namespace xo {
 
-enum TXoSaveOption : std::uint8_t {
-    // Saving also writes a property whose text is empty or only blanks; localizing also writes
-    // into a string property whose current text is empty.
-    soSaveEmpty,
-    // When a dependency yields an empty text, the property's own value is saved instead.
-    soIgnoreDependencyIfEmpty,
-    // Saving, and the settings pass, descend into frames owned by the form.
-    soIncludeFrames,
-};
-// A set of save options: bit n for the option of ordinal n.
-using TXoSaveOptions = std::uint8_t;
-const TEnumInfo& XoSaveOptionEnum();
+// TXoPropProcessingEvent and TXoPropProcessedEvent, the types of the four property events
+// (TXoPropertyEvents), are declared with the suite's other event types in XoLocal.h. Sender is
+// always the form localizer. The save options (TXoSaveOption) are those of every named localizer.
 
-inline constexpr TXoSaveOptions XoSaveOptionSet(std::initializer_list<TXoSaveOption> options) {
-    TXoSaveOptions set = 0;
-    for (TXoSaveOption o : options) {
-        set = static_cast<TXoSaveOptions>(set | (1u << o));
-    }
-    return set;
-}
-
-// TXoPropProcessingEvent and TXoPropProcessedEvent, the types of the four property events, are
-// declared with the suite's other event types in XoLocal.h. Sender is always the form localizer.
-
-class TXoFormLocalizer : public TXoNamedLocalizer {
+class TXoFormLocalizer : public TXoNamedLocalizer, public TXoPropertyEvents<TPersistent> {
     XO_CLASS(TXoFormLocalizer, TXoNamedLocalizer)
 
     // Raises EXoLocalError "Owner is not specified!" for a null owner, and "'%s' already contains
@@ -97,22 +75,16 @@ class TXoFormLocalizer : public TXoNamedLocalizer {
     explicit TXoFormLocalizer(TComponent* AOwner);
     ~TXoFormLocalizer() override;
 
-    // --- virtual operations, in slot order ---
+    // --- virtual operations ---
 
-    // LocalizeAs with the owner's name.
-    void Localize() override;
-    // Selects the owner's section, lets the base clear it when ClearBeforeSave is set, then
-    // SaveAs with the owner's name.
-    void Save() override;
-    // LanguageChanging and LanguageChanged: see TXoNamedLocalizer (the form's texts go into the
-    // buffer when it leaves the original language and come back when it returns).
-    // Each raises the event of the same name when it is assigned, with this localizer as Sender.
-    virtual void PropertyLocalizing(TPersistent* Obj, const String& PropName, String& NewValue,
-                                    bool& Allow);
-    virtual void PropertyLocalized(TPersistent* Obj, const String& PropName, const String& Value);
-    virtual void PropertySaving(TPersistent* Obj, const String& PropName, String& NewValue,
-                                bool& Allow);
-    virtual void PropertySaved(TPersistent* Obj, const String& PropName, const String& Value);
+    // Localize (LocalizeAs with the owner's name) and Save (into the owner's section): see
+    // TXoNamedLocalizer. LanguageChanging and LanguageChanged too, with the policy
+    // WalkOnLeavingOriginal: the form's texts go into the buffer when it leaves the original
+    // language and come back when it returns. PropertyLocalizing, PropertyLocalized,
+    // PropertySaving and PropertySaved raise the events of the same name (TXoPropertyEvents).
+
+    // The owner's name (empty without one).
+    String GetFormSection() const override;
     // With a source showing a language (0 <= ActiveLanguage < Languages count): the settings pass
     // with the language's reading order and character set, then every Name=Value line of the
     // section is resolved (GetObject) and applied (LocalizeObject), except lines whose path is in
@@ -122,14 +94,24 @@ class TXoFormLocalizer : public TXoNamedLocalizer {
     // A value about to be overwritten whose path the buffer does not hold yet is added to the
     // buffer first, with the text it has then (its designed text: everything a language writes
     // passes here), so that the original language restores whatever any language changed, also
-    // what the saving walk does not reach. A value that cannot be written (the platform or a
+    // what the saving walk does not reach. An empty text is written only with soSaveEmpty or when
+    // the buffer holds its path (a language emptied it).
+    // What a language lacks shows its designed text, whichever language was shown before: when
+    // a pass of a language ran since the buffer last gave everything back (LoadAllFromBuffer),
+    // every path the buffer holds that the section does not supply (no line, or an excluded
+    // one) gets its buffered value back once the section is applied, and keeps its line. Those
+    // writes pass PropertyLocalizing and PropertyLocalized like any other, with the designed
+    // text as the value. A value that a handler refuses still counts as supplied: it keeps its
+    // text. So after any sequence of switches ending at a language, every text is that
+    // language's value where it has one and the designed text elsewhere. A value that cannot be
+    // written (the platform or a
     // handler of the control raises) keeps its text; every other line is still applied, then
     // EXoPropertyWriteError "Cannot localize <path>: <reason>" is raised for the first such value.
     // Errors of the source and of the property event handlers pass through at once.
-    virtual void LocalizeAs(const String& Section);
+    void LocalizeAs(const String& Section) override;
     // With a source at a language other than the original and an owner: InternalSave of the form
     // into the source, in the named section (the owner's name when empty). Nothing otherwise.
-    virtual void SaveAs(const String& Section);
+    void SaveAs(const String& Section) override;
 
     // --- configuration ---
 
@@ -139,23 +121,14 @@ class TXoFormLocalizer : public TXoNamedLocalizer {
     // raise the platform's conversion error.
     void Assign(TPersistent* Source) override;
 
-    // SetPropNames and SetExcluded: see TXoNamedLocalizer.
-    TStrings* PropNames() const override { return FPropNames.get(); }
-    // The buffer of originals: one line per value, property path=encoded value. Filled by the
-    // saving walk when the form leaves the original language, and by localizing for each value it
-    // overwrites first and the walk did not buffer (see LocalizeAs).
-    TStrings* Originals() const { return FOriginals.get(); }
-    // Copies the lines; a null list raises the platform's conversion error.
-    void SetOriginals(TStrings* Value);
+    // PropNames, Excluded (full names of components left out of saving, and property paths not
+    // localized), SaveOptions and Originals: see TXoNamedLocalizer. The buffer of originals is
+    // filled by the saving walk when the form leaves the original language, and by localizing for
+    // each value it overwrites first and the walk did not buffer (see LocalizeAs).
     // Lines PropName=Path: the value saved for PropName is taken from Path instead.
     TStrings* Dependencies() const { return FDependencies.get(); }
     // Copies the lines (a null list raises the conversion error), then localizes again at once.
     void SetDependencies(TStrings* Value);
-    // Full names of components left out of saving, and property paths not localized.
-    TStrings* Excluded() const override { return FExcluded.get(); }
-    TXoSaveOptions SaveOptions() const { return FSaveOptions; }
-    void SetSaveOptions(TXoSaveOptions Value) { FSaveOptions = Value; }
-    bool HasSaveOption(TXoSaveOption Option) const { return (FSaveOptions & (1u << Option)) != 0; }
 
     // --- saving: building blocks of SaveAs and of the buffer ---
 
@@ -202,12 +175,6 @@ class TXoFormLocalizer : public TXoNamedLocalizer {
     // LoadFromBuffer(PropNames).
     void LoadAllFromBuffer() override;
 
-    // --- events ---
-    TXoPropProcessingEvent OnPropertyLocalizing;
-    TXoPropProcessedEvent OnPropertyLocalized;
-    TXoPropProcessedEvent OnPropertySaved;
-    TXoPropProcessingEvent OnPropertySaving;
-
 protected:
     // For descendants: the owner checks name ActualClass in their message.
     TXoFormLocalizer(TComponent* AOwner, const TClassInfo& ActualClass);
@@ -240,11 +207,7 @@ private:
     void RestoreFromBuffer(TWriteContext& Context);
     void ApplySettings(TComponent* X, TFontCharset CharSet, TBiDiMode Mode);
 
-    TOwned<TStringList> FPropNames;
-    TOwned<TStringList> FOriginals;
     TOwned<TStringList> FDependencies;
-    TOwned<TStringList> FExcluded;
-    TXoSaveOptions FSaveOptions = 0;
     std::unique_ptr<TPassMemo> FPassMemo; // what a pass learns for the next one
 };
 

@@ -174,25 +174,59 @@ void TXoSectionValues::ForEach(
 }
 
 TXoOriginals::TXoOriginals(TStrings* Lines)
-    : FLines(Lines), FList(dynamic_cast<const TStringList*>(Lines)), FFresh(Lines->Count() == 0) {}
+    : FLines(Lines), FList(dynamic_cast<const TStringList*>(Lines)), FFresh(Lines->Count() == 0),
+      FHeld(Lines->Count()), FSupplied(static_cast<size_t>(FHeld), false) {}
 
 bool TXoOriginals::Holds(std::string_view Path) {
+    int at = -1;
     if (FList != nullptr && FNext < FList->Count()) {
         const std::string_view line = FList->LineRef(FNext);
         if (line.size() > Path.size() && line[Path.size()] == '=' &&
             Path.find('=') == std::string_view::npos &&
             (line.compare(0, Path.size(), Path) == 0 ||
              SameFolded(line.substr(0, Path.size()), Path))) {
-            ++FNext;
-            return true;
+            at = FNext;
         }
     }
-    const int at = FLines->IndexOfName(Path);
     if (at < 0) {
-        return false;
+        at = FLines->IndexOfName(Path);
+        if (at < 0) {
+            return false;
+        }
+    }
+    if (at < FHeld) {
+        FSupplied[static_cast<size_t>(at)] = true;
     }
     FNext = at + 1;
     return true;
+}
+
+bool TXoOriginals::Buffered(std::string_view Path) {
+    return !Path.empty() && Holds(Path);
+}
+
+void TXoOriginals::RestoreUnsupplied(
+    const std::function<void(std::string_view, const String&)>& Restore) {
+    if (FLines->Count() != FHeld + FAdded) {
+        return;
+    }
+    std::vector<String> lines;
+    for (int i = 0; i < FHeld; ++i) {
+        if (!FSupplied[static_cast<size_t>(i)]) {
+            lines.push_back(FLines->Get(i));
+        }
+    }
+    String value;
+    for (const String& line : lines) {
+        const size_t equals = line.find('=');
+        if (equals == String::npos || equals == 0) {
+            continue;
+        }
+        value.clear();
+        AppendDecodedString(value, std::string_view(line).substr(equals + 1), kXoQuoteChar,
+                            kXoEscapeChar);
+        Restore(std::string_view(line).substr(0, equals), value);
+    }
 }
 
 void TXoOriginals::Keep(std::string_view Path, std::string_view Current) {

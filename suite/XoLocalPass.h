@@ -89,6 +89,11 @@ private:
 // A buffer of originals as one pass fills it. A pass meets the values in the order of its section,
 // and the buffer holds them mostly in the order a walk of the same form learned them: the line
 // after the last one met is tried first, and only a path not found there is looked up by name.
+//
+// It also tells which of the lines the buffer held when the reader was made the pass's section
+// supplies: a line counts as supplied once Lacks or Buffered found its path there. A pass that
+// asks one of them for every value of its section it meets can then give the designed text back
+// to every path its language lacks (RestoreUnsupplied).
 class TXoOriginals {
 public:
     explicit TXoOriginals(TStrings* Lines);
@@ -108,6 +113,15 @@ public:
     // Adds a line that Add answered before, for the same path, which the buffer lacks, and the
     // same value: a caller that knows the value did not change spares encoding it again.
     void AddMade(const String& Line);
+    // Whether the buffer holds Path (never an empty one), for a value the pass meets but does not
+    // buffer (a handler refused it, or its text is empty): the line counts as supplied.
+    bool Buffered(std::string_view Path);
+    // Restore(path, decoded value) for each line the buffer held when the reader was made whose
+    // path was not supplied, in the buffer's order; the lines stay in the buffer. Nothing when
+    // the buffer was changed by anything but Add meanwhile (a handler): which lines were
+    // supplied is not known then. The lines are copied before the first call, so Restore may
+    // change the buffer.
+    void RestoreUnsupplied(const std::function<void(std::string_view, const String&)>& Restore);
 
 private:
     bool Holds(std::string_view Path);
@@ -118,6 +132,8 @@ private:
     String FLine;             // the line being added, kept for its room
     bool FFresh;              // the buffer was empty when the reader was made
     int FAdded = 0;           // lines this reader added
+    int FHeld;                // lines the buffer held when the reader was made
+    std::vector<bool> FSupplied; // of those lines, by line
 };
 
 // Writes buffered originals back: Restore(path, decoded value) answers true when the line stays in

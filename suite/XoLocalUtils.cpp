@@ -92,30 +92,6 @@ private:
     bool FAfterControl = false;
 };
 
-// The comma text of count captions, caption(i) for i from 0.
-template <class F>
-String CaptionsText(int count, F caption) {
-    TStringList captions;
-    for (int i = 0; i < count; ++i) {
-        captions.Add(caption(i));
-    }
-    return captions.CommaText();
-}
-
-// Gives the first items of target the items of the comma text value, inside one update bracket;
-// setCaption(i, text) writes item i.
-template <class T, class F>
-void WriteCaptions(T& target, std::string_view value, F setCaption) {
-    TStringList items;
-    items.SetCommaText(value);
-    TUpdateBracket bracket(target);
-    const int count = std::min(items.Count(), target.Count());
-    for (int i = 0; i < count; ++i) {
-        setCaption(i, items.Get(i));
-    }
-    bracket.Close();
-}
-
 // Reads the quoted run that starts at value[pos] (a quote character) into out: the platform's
 // AnsiExtractQuotedStr, appending in place instead of building a string per run, which matters for
 // multi-line values of many short runs. Returns the position after the closing quote, or npos when
@@ -292,71 +268,39 @@ String GetFullPropName(const TPersistent* instance, const TComponent* root,
 }
 
 void SetStrings(TStrings* strings, std::string_view value) {
-    if (strings == nullptr) {
-        return;
+    if (strings != nullptr) {
+        strings->SetListValue(value);
     }
-    TStringList items;
-    items.SetCommaText(value);
-    TUpdateBracket bracket(*strings);
-    // Deleting from the end leaves the same lines as deleting at position items.Count() over and
-    // over, without moving the lines behind it each time.
-    while (strings->Count() > items.Count()) {
-        strings->Delete(strings->Count() - 1);
-    }
-    const int kept = strings->Count();
-    for (int i = 0; i < items.Count(); ++i) {
-        if (i < kept) {
-            strings->Put(i, items.Get(i));
-        } else {
-            strings->Add(items.Get(i));
-        }
-    }
-    bracket.Close();
 }
 
 String GetTreeNodesCaptions(const TTreeNodes* nodes) {
-    if (nodes == nullptr) {
-        return {};
-    }
-    return CaptionsText(nodes->Count(), [&](int i) { return nodes->Item(i)->Text(); });
+    return nodes != nullptr ? nodes->ListValue() : String();
 }
 
 String GetListColumnsCaptions(const TListColumns* columns) {
-    if (columns == nullptr) {
-        return {};
-    }
-    return CaptionsText(columns->Count(), [&](int i) { return columns->Items(i)->Caption(); });
+    return columns != nullptr ? columns->ListValue() : String();
 }
 
 String GetDBGridColumnsCaptions(const TDBGridColumns* columns) {
-    if (columns == nullptr) {
-        return {};
-    }
-    return CaptionsText(columns->Count(),
-                        [&](int i) { return columns->Items(i)->Title()->Caption(); });
+    return columns != nullptr ? columns->ListValue() : String();
 }
 
 void SetTreeNodesCaptions(TTreeNodes* nodes, std::string_view value) {
-    if (nodes == nullptr) {
-        return;
+    if (nodes != nullptr) {
+        nodes->SetListValue(value);
     }
-    WriteCaptions(*nodes, value, [&](int i, const String& text) { nodes->Item(i)->SetText(text); });
 }
 
 void SetListColumnsCaptions(TListColumns* columns, std::string_view value) {
-    if (columns == nullptr) {
-        return;
+    if (columns != nullptr) {
+        columns->SetListValue(value);
     }
-    WriteCaptions(*columns, value,
-                  [&](int i, const String& text) { columns->Items(i)->SetCaption(text); });
 }
 
 void SetDBGridColumnsCaptions(TDBGridColumns* columns, std::string_view value) {
-    if (columns == nullptr) {
-        return;
+    if (columns != nullptr) {
+        columns->SetListValue(value);
     }
-    WriteCaptions(*columns, value,
-                  [&](int i, const String& text) { columns->Items(i)->Title()->SetCaption(text); });
 }
 
 } // namespace xo

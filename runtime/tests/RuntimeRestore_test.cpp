@@ -1,5 +1,6 @@
 // Back at the original language a form shows every text it was designed with, whatever the
-// languages in between wrote and whatever the saving walk reached: one table of cases, each run
+// languages in between wrote and whatever the saving walk reached, and a language shows the same
+// texts whichever language came before it: one table of cases, each run
 // with the event-driven source and with the language-file source, in a program linked against one
 // runtime library (built once per library).
 #include <stdlib.h>
@@ -17,6 +18,7 @@
 #include "suite/XoLocalSource.h"
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
+#include "tests/support/SwitchSequences.h"
 
 using namespace xo;
 namespace fs = std::filesystem;
@@ -53,6 +55,23 @@ TTexts TextsOf(const TComponent& form) {
     TTexts texts;
     AddTexts(form, String(), texts);
     return texts;
+}
+
+// The texts that differ, as "path: shown, expected" lines; empty when none do. The localizer's own
+// lists are no text the form shows: the buffer may hold more after some switches than after others.
+String Differences(const TTexts& shown, const TTexts& expected) {
+    String lines;
+    for (const auto& [path, text] : expected) {
+        if (path.starts_with("Localizer.")) {
+            continue;
+        }
+        const auto at = shown.find(path);
+        const String got = at != shown.end() ? at->second : String("(none)");
+        if (got != text) {
+            lines += path + ": " + got + ", " + text + "\n";
+        }
+    }
+    return lines;
 }
 
 // The designed form: texts the saving walk reaches and texts it does not (a frame's contents
@@ -223,6 +242,40 @@ TEST_P(RuntimeRestore, TheOriginalLanguageShowsEveryDesignedText) {
         EXPECT_EQ(TextsOf(*form), designed);
         // Every buffered text came back; lines of names outside PropNames are never written.
         EXPECT_EQ(localizer->Originals()->Count(), 0);
+        form.reset();
+    }
+}
+
+// The result of a switch to a language does not depend on what was shown before: after every
+// sequence of three switches over the original language and the case's two languages, the form
+// shows what a switch from the original language to the last one shows, which is the language's
+// texts where it has them and the designed ones where it lacks them.
+TEST_P(RuntimeRestore, ALanguageShowsTheSameWhicheverLanguageCameBefore) {
+    for (const TRestoreCase& c : kCases) {
+        if (c.Silent || c.WhileShown) {
+            continue; // both change the form or the buffer in the first switch only
+        }
+        SCOPED_TRACE(c.Name);
+        TOwned<TXoCustomLanguageSource> source = MakeSource(c);
+        TOwned<TForm> form(MakeForm());
+        auto* localizer = static_cast<TXoFormLocalizer*>(form->FindComponent("Localizer"));
+        if (c.Configure) {
+            c.Configure(*form, *localizer);
+        }
+        std::map<int, TTexts> expected{{-1, TextsOf(*form)}};
+        source->SetActiveLanguage(-1);
+        localizer->SetSource(source.get());
+        for (int language : {0, 1}) {
+            source->SetActiveLanguage(language);
+            expected[language] = TextsOf(*form);
+            source->SetActiveLanguage(-1);
+            ASSERT_EQ(TextsOf(*form), expected[-1]);
+        }
+        test::ForEachSwitchSequence(
+            [&](int language) { source->SetActiveLanguage(language); },
+            [&](int language, const std::string& trace) {
+                EXPECT_EQ(Differences(TextsOf(*form), expected[language]), "") << trace;
+            });
         form.reset();
     }
 }

@@ -130,11 +130,12 @@ TEST_F(RuntimeSwitch, SwitchesToLanguagesAndBackToTheDesignedTexts) {
     EXPECT_EQ(Label->Hint(), "Your first name");
     EXPECT_EQ(List->Items()->CommaText(), "Crimson,\"Sea green\",Navy");
 
-    // Dutch lacks the form's caption and the hint: the English ones stay. Its list is shorter.
+    // Dutch lacks the form's caption and the hint: the designed ones show, not the English ones.
+    // Its list is shorter.
     Source->SetActiveLanguage(1);
-    EXPECT_EQ(Form->Caption(), "Demo (English)");
+    EXPECT_EQ(Form->Caption(), "Demo");
     EXPECT_EQ(Label->Caption(), "Voornaam");
-    EXPECT_EQ(Label->Hint(), "Your first name");
+    EXPECT_EQ(Label->Hint(), "Your name");
     EXPECT_EQ(List->Items()->CommaText(), "Rood,Groen");
 
     Source->SetActiveLanguage(-1);

@@ -19,11 +19,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -32,8 +35,11 @@
 #include <sstream>
 #include <vector>
 
+#include "gui/QtWatch.h"
 #include "suite/XoLocalSource.h"
 #include "suite/XoLocalUtils.h"
+#include "suite/XoLocalWatch.h"
+#include "tests/support/SwitchSequences.h"
 
 // Failures show texts as text.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -216,6 +222,30 @@ void Translate(const String& file, const String& prefix) {
         out << line << '\n';
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << out.str();
+}
+
+// The file without the lines of the given paths, put in place by a rename as an editor that writes
+// a new file does.
+void RemoveLines(const String& file, const std::vector<String>& paths) {
+    std::istringstream in(ReadFile(file));
+    std::ostringstream out;
+    String line;
+    while (std::getline(in, line)) {
+        const String key = line.substr(0, line.find('='));
+        if (std::find(paths.begin(), paths.end(), key) == paths.end()) {
+            out << line << '\n';
+        }
+    }
+    const String temporary = file + ".new";
+    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << out.str();
+    ASSERT_EQ(std::rename(temporary.c_str(), file.c_str()), 0);
+}
+
+using TTexts = std::map<std::string, QString>;
+
+// A text of TWindow::Texts as Translate makes it: each row prefixed.
+QString Prefixed(const QString& prefix, QString text) {
+    return prefix + text.replace("|", "|" + prefix);
 }
 
 class XoQtLocalTest : public ::testing::Test {
@@ -700,6 +730,36 @@ TEST_F(XoQtLocalTest, PropertyEventsSeeTheQObjectAndMayChangeOrRefuse) {
 
 // A handler that deletes the object it is asked about ends that object's values; the rest of the
 // window is localized and restored as usual.
+// Slots connected to texts that raise while a pass without handlers sets its texts in one run
+// (the window's title, two actions): the first error reaches the caller, every other text is set,
+// and the program goes on: the original language still restores everything.
+TEST_F(XoQtLocalTest, ASlotThatRaisesWhileTextsAreSetReachesTheCaller) {
+    const TTexts original = w.Texts();
+    SaveAndTranslate(0, "DE ");
+    int raised = 0;
+    const auto raise = [&] { throw Exception("slot " + std::to_string(++raised)); };
+    std::vector<QMetaObject::Connection> connections{
+        QObject::connect(&w.window, &QWidget::windowTitleChanged, raise),
+        QObject::connect(w.open, &QAction::changed, raise),
+        QObject::connect(w.quit, &QAction::changed, raise)};
+    try {
+        source->SetActiveLanguage(0);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "slot 1");
+    }
+    EXPECT_GE(raised, 3);
+    EXPECT_EQ(w.window.windowTitle(), "DE Address book");
+    EXPECT_EQ(w.title->text(), "DE Contacts");
+    EXPECT_EQ(w.quit->text(), "DE &Quit");
+    EXPECT_EQ(w.group->title(), "DE Options");
+    for (const auto& connection : connections) {
+        QObject::disconnect(connection);
+    }
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.Texts(), original);
+}
+
 TEST_F(XoQtLocalTest, AHandlerMayDeleteTheObjectItIsAskedAbout) {
     SaveAndTranslate(0, "DE ");
     localizer->OnPropertyLocalizing = [&](TObject*, QObject* obj, const String&, String&, bool&) {
@@ -826,6 +886,111 @@ TEST_F(XoQtLocalTest, AClassDeclaringItsOwnTextPropertyIsWrittenThroughIt) {
     source->SetActiveLanguage(-1);
     EXPECT_EQ(shout->said(), "Hello");
     EXPECT_EQ(shout->QLabel::text(), "HELLO");
+}
+
+// Languages A and B, each lacking other paths (plain texts, lists, an action's text and tool tip):
+// after every sequence of three switches over the original language, A and B, with a handler
+// watching and without, each switch shows what a switch from the original language shows, that
+// language's texts where it has them and the designed ones where it has none.
+TEST_F(XoQtLocalTest, WhatALanguageLacksShowsTheDesignedTextWhicheverLanguageCameBefore) {
+    const TTexts original = w.Texts();
+    SaveAndTranslate(0, "A ");
+    SaveAndTranslate(1, "B ");
+    RemoveLines(german, {"windowTitle", "centralwidget.titleLabel.text",
+                         "centralwidget.kindCombo.items", "actionQuit.text"});
+    RemoveLines(arabic, {"centralwidget.okButton.text", "centralwidget.titleLabel.toolTip",
+                         "centralwidget.contactTree.headerLabels", "actionQuit.toolTip"});
+    std::map<int, TTexts> expected{{-1, original}};
+    for (int language : {0, 1}) {
+        source->SetActiveLanguage(language);
+        expected[language] = w.Texts();
+        source->SetActiveLanguage(-1);
+        ASSERT_EQ(w.Texts(), original);
+    }
+    // What each language lacks is designed; what the other lacks is its own.
+    for (const char* key : {"windowTitle", "title", "combo", "quit"}) {
+        EXPECT_EQ(expected[0][key], original.at(key)) << key;
+        EXPECT_EQ(expected[1][key], Prefixed("B ", original.at(key))) << key;
+    }
+    for (const char* key : {"ok", "title.toolTip", "tree", "quit.toolTip"}) {
+        EXPECT_EQ(expected[1][key], original.at(key)) << key;
+        EXPECT_EQ(expected[0][key], Prefixed("A ", original.at(key))) << key;
+    }
+
+    int localized = 0;
+    for (const bool watched : {false, true}) {
+        if (watched) {
+            localizer->OnPropertyLocalized = [&](TObject*, QObject*, const String&,
+                                                 const String&) { ++localized; };
+        }
+        test::ForEachSwitchSequence(
+            [&](int language) { source->SetActiveLanguage(language); },
+            [&](int language, const std::string& trace) {
+                EXPECT_EQ(w.Texts(), expected[language]) << "watched " << watched << ", "
+                                                         << trace;
+            });
+        source->SetActiveLanguage(-1);
+        EXPECT_EQ(localizer->Originals()->Count(), 0);
+    }
+    EXPECT_GT(localized, 0);
+}
+
+// A handler sees a designed text given back because the language lacks its path as it sees any
+// other write, and may change it; one it refuses while the language is applied keeps its text.
+TEST_F(XoQtLocalTest, HandlersSeeTheDesignedTextsALanguageFallsBackTo) {
+    SaveAndTranslate(0, "A ");
+    SaveAndTranslate(1, "B ");
+    RemoveLines(arabic, {"centralwidget.okButton.text"});
+    source->SetActiveLanguage(0);
+    std::vector<String> seen;
+    localizer->OnPropertyLocalizing = [&](TObject*, QObject* obj, const String& prop,
+                                          String& value, bool& allow) {
+        seen.push_back(obj->objectName().toStdString() + "." + prop + "=" + value);
+        if (obj == w.title) {
+            allow = false;
+        } else if (obj == w.ok) {
+            value += "!";
+        }
+    };
+    source->SetActiveLanguage(1);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "okButton.text=&OK"), seen.end());
+    EXPECT_EQ(w.ok->text(), "&OK!");
+    EXPECT_EQ(w.title->text(), "A Contacts"); // refused: B's value is not written
+    localizer->OnPropertyLocalizing = nullptr;
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.ok->text(), "&OK");
+    EXPECT_EQ(w.title->text(), "Contacts");
+}
+
+// Live reload: a line the translator removes while the language is shown gives its text the
+// designed one back, also when another language was shown before; the rest stays translated and
+// the original language still restores everything.
+TEST_F(XoQtLocalTest, ALineRemovedDuringLiveReloadShowsTheDesignedTextAgain) {
+    const TTexts original = w.Texts();
+    SaveAndTranslate(0, "A ");
+    SaveAndTranslate(1, "B ");
+    TOwned<TXoLanguageWatcher> watcher(Create<TXoLanguageWatcher>(nullptr));
+    watcher->SetDebounce(20);
+    watcher->SetSource(source.get());
+    gui::WatchLanguageFiles(watcher.get());
+    source->SetActiveLanguage(1);
+    source->SetActiveLanguage(0);
+    ASSERT_EQ(w.ok->text(), "A &OK");
+
+    RemoveLines(german, {"centralwidget.okButton.text", "centralwidget.kindCombo.items"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.ok->text() == "&OK"; }, 5000))
+        << w.ok->text().toStdString();
+    TTexts expected = original;
+    for (auto& [key, text] : expected) {
+        if (key != "ok" && key != "combo" && key != "unnamed" && key != "open.toolTip") {
+            text = Prefixed("A ", text);
+        }
+    }
+    expected["open.toolTip"] = "A Open";
+    EXPECT_EQ(w.Texts(), expected);
+
+    source->SetActiveLanguage(-1);
+    EXPECT_EQ(w.Texts(), original);
 }
 
 TEST_F(XoQtLocalTest, PropNamesDecideWhatIsHandled) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -14,7 +15,7 @@
 
 #include "gui/XoQtText.h"
 
-namespace xo {
+namespace xo::qttext {
 namespace {
 
 constexpr int kLongest = 40;
@@ -136,8 +137,14 @@ TEST(XoQtText, AppendUtf8AndFromQAreQtsUtf8Encoder) {
     }
 }
 
+TEST(XoQtText, ListsTravelAsOneCommaText) {
+    const QStringList items{"One", "Two words", "Grün, \"quoted\""};
+    EXPECT_EQ(SplitComma(JoinComma(items)), items);
+    EXPECT_EQ(JoinComma(items), "One,\"Two words\",\"Grün, \"\"quoted\"\"\"");
+}
+
 } // namespace
-} // namespace xo
+} // namespace xo::qttext
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/StdCtrls.h"
 #include "suite/XoLocalUserSource.h"
 #include "suite/XoLocalUtils.h"
+#include "tests/support/SwitchSequences.h"
 
 namespace xo {
 
@@ -984,7 +986,8 @@ TEST_F(Localizing, LinesAfterAHandlerRenamedOrFreedComponentsFollowTheNames) {
     Store.Set("B", "Form1", {"Button1.Caption=Gut", "Button1.Hint=Wieder"});
     Source->SetActiveLanguage(1);
     EXPECT_EQ(button->Hint(), "Wieder");
-    EXPECT_EQ(label->Hint(), "Neu");
+    // B has no line for the label's hint: it shows its designed (empty) text again.
+    EXPECT_EQ(label->Hint(), "");
 
     NextCase();
     Form = Load(kListForm);
@@ -1094,7 +1097,8 @@ TEST_F(Localizing, APassFromAHandlerOrCutShortLeavesEveryPassItsOwnSection) {
     Store.Set("A", "Form1", {"Caption=Zweit"});
     L->Localize();
     EXPECT_EQ(Form->Caption(), "Zweit");
-    EXPECT_EQ(Find<TButton>(Form, "Button1")->Caption(), "Gut");
+    // Not the cut-short section's "Eins": the section lacks the line, so the designed text.
+    EXPECT_EQ(Find<TButton>(Form, "Button1")->Caption(), "OK");
 }
 
 TEST_F(Localizing, GetObjectLeavesThePropertyName) {
@@ -1224,12 +1228,73 @@ TEST_F(Localizing, OriginalToAToBAndBackRestoresTheDesign) {
     EXPECT_EQ(Texts(Form),
               "Haupt|Gut|Bestaetigen||memo|Eins,Zwei,Drei,Vier|N,G,D|Bereit,Line 1|Nom,Taille|W,K");
     Source->SetActiveLanguage(1);
-    // What B lacks keeps A's text.
-    EXPECT_EQ(Texts(Form),
-              "Principal|Bien|Bestaetigen||memo|Un|N,G,D|Bereit,Line 1|Nom,Taille|W,K");
+    // What B lacks shows its designed text, not A's.
+    EXPECT_EQ(Texts(Form), "Principal|Bien|Confirm||memo|Un|Name,Size,Date|Ready,Line 1|NAME,SIZE|Root,Child");
     Source->SetActiveLanguage(-1);
     EXPECT_EQ(Texts(Form), kDesigned);
     EXPECT_EQ(L->Originals()->Count(), 0);
+}
+
+// Languages A and B, each lacking other paths (a caption, a hint, lists, a collection item), A
+// blanking a hint that B translates: after every sequence of three switches over the original
+// language, A and B, with a handler watching and without, each switch shows that language's texts
+// where it has them and the designed ones where it has none.
+TEST_F(Localizing, WhatALanguageLacksShowsTheDesignedTextWhicheverLanguageCameBefore) {
+    Store.Set("A", "Form1",
+              {"Caption=Haupt", "Button1.Caption=Gut", "Button1.Hint=", "ListBox1.Items=Eins,Zwei",
+               "StatusBar1.Panels[0].Text=Bereit", "Tree1.Items=W,K"});
+    Store.Set("B", "Form1",
+              {"Button1.Caption=Bien", "Button1.Hint=Confirmer", "ListView1.Columns=N,T,D",
+               "Grid1.Columns=Nom,Taille", "Tree1.Items=R,E"});
+    const std::map<int, String> expected = {
+        {-1, kDesigned},
+        {0, "Haupt|Gut|||memo|Eins,Zwei|Name,Size,Date|Bereit,Line 1|NAME,SIZE|W,K"},
+        {1, "Main|Bien|Confirmer||memo|One,Two,Three|N,T,D|Ready,Line 1|Nom,Taille|R,E"},
+    };
+    int localized = 0;
+    for (const bool watched : {false, true}) {
+        if (watched) {
+            L->OnPropertyLocalized = [&](TObject*, TPersistent*, const String&, const String&) {
+                ++localized;
+            };
+        }
+        test::ForEachSwitchSequence(
+            [&](int language) { Source->SetActiveLanguage(language); },
+            [&](int language, const std::string& trace) {
+                EXPECT_EQ(Texts(Form), expected.at(language)) << "watched " << watched << ", "
+                                                              << trace;
+            });
+        Source->SetActiveLanguage(-1);
+        EXPECT_EQ(L->Originals()->Count(), 0);
+    }
+    EXPECT_GT(localized, 0);
+}
+
+// A handler sees a designed text given back because the language lacks its path as it sees any
+// other write, and may change it; a value it refuses while the language is applied keeps its text.
+TEST_F(Localizing, HandlersSeeTheDesignedTextsALanguageFallsBackTo) {
+    Store.Set("A", "Form1", {"Caption=Haupt", "Button1.Caption=Gut", "Button1.Hint=Bestaetigen"});
+    Store.Set("B", "Form1", {"Button1.Caption=Bien"});
+    Source->SetActiveLanguage(0);
+    std::vector<String> seen;
+    L->OnPropertyLocalizing = [&](TObject*, TPersistent* obj, const String& prop, String& value,
+                                  bool& allow) {
+        seen.push_back(prop + "=" + value);
+        if (obj == Find<TButton>(Form, "Button1") && prop == "Caption") {
+            allow = false;
+        } else if (prop == "Hint") {
+            value += "!";
+        }
+    };
+    Source->SetActiveLanguage(1);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Caption=Main"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Hint=Confirm"), seen.end());
+    EXPECT_EQ(Form->Caption(), "Main");
+    EXPECT_EQ(Find<TButton>(Form, "Button1")->Hint(), "Confirm!");
+    EXPECT_EQ(Find<TButton>(Form, "Button1")->Caption(), "Gut"); // refused: B's value not written
+    L->OnPropertyLocalizing = nullptr;
+    Source->SetActiveLanguage(-1);
+    EXPECT_EQ(Texts(Form), kDesigned);
 }
 
 TEST_F(FormLocalizer, SwitchesProduceTheEventSequencesOfTheSource) {
@@ -1259,10 +1324,11 @@ TEST_F(FormLocalizer, SwitchesProduceTheEventSequencesOfTheSource) {
               "SetSection(General Settings) LoadString(FontCharSet,DEFAULT_CHARSET) "
               "SetSection(Form1) GetFontCharSet(1) LoadStrings(0) Changed");
 
-    // 4. Saving while a language is shown.
+    // 4. Saving while a language is shown (one that lacks Button1.Caption: it shows the designed
+    // text again).
     l->Save();
     EXPECT_EQ(Store.TakeLog(),
-              "Clear(Form1) SaveString(Caption=Main) SaveString(Button1.Caption=Gut) "
+              "Clear(Form1) SaveString(Caption=Main) SaveString(Button1.Caption=OK) "
               "SaveString(Label1.Caption=Name) SaveString(Label1.Hint=Your name)");
 
     // 5. Writing the settings while a language is shown.

@@ -1044,13 +1044,13 @@ TEST_F(LanguageFiles, AFormSwitchesThroughFilesAsATranslatorEditedThemAndBack) {
                                           {"Rot", "Hell grün"},
                                           bdLeftToRight,
                                           1}));
-    // A text the language does not hold keeps the one shown before.
+    // A text the language does not hold shows its designed text, not the one shown before.
     source->SetActiveLanguage(1);
     EXPECT_EQ(TextsOf(*form), (TFormTexts{"דוגמה",
                                           "כותרת",
-                                          "Zwei\r\nZeilen",
+                                          "Two\r\nlines",
                                           "השם שלך",
-                                          {"Rot", "Hell grün"},
+                                          {"Red", "Light green"},
                                           bdRightToLeft,
                                           177}));
     source->SetActiveLanguage(-1);
