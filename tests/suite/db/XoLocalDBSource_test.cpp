@@ -537,7 +537,8 @@ using PathEngines = ::testing::Types<TSQLiteEngine, TPgEngine>;
 TYPED_TEST_SUITE(SourcePaths, PathEngines, EngineNames);
 
 TYPED_TEST(SourcePaths, AgreeAfterEveryOperation) {
-    for (const String keyType : {String(), this->Engine.CaseInsensitiveText(), this->Engine.PaddedText()}) {
+    for (const String& keyType :
+         {String(), this->Engine.CaseInsensitiveText(), this->Engine.PaddedText()}) {
         SCOPED_TRACE("key columns: " + (keyType.empty() ? String("as made") : keyType));
         this->Prepare(keyType);
         auto in = [](int language, const String& section, std::function<void(TXoDBLanguageSource*)> then) {
