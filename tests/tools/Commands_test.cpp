@@ -3,10 +3,12 @@
 #include "tools/xolocal/Commands.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 
 using namespace xo;
 using namespace xo::xolocal;
@@ -413,6 +415,9 @@ TEST_F(Commands, EveryOutputIsWrittenInOneStepOrNotAtAll) {
                 std::vector<String> args{"convert", Path("english.lng"), Path(name)};
                 args.insert(args.end(), format.begin(), format.end());
                 String before;
+                if (exists && String(name) == "out.db") {
+                    continue; // an existing table changes in place, in SQLite's transaction
+                }
                 if (exists) {
                     ASSERT_EQ(Run(args).Code, kExitOk);
                     before = Read(name);
@@ -442,6 +447,37 @@ TEST_F(Commands, EveryOutputIsWrittenInOneStepOrNotAtAll) {
             }
         }
     }
+}
+
+// An existing table is written in place, in one transaction of SQLite's: what other programs keep
+// in it stays, also rows that so far stand only in its write-ahead log, and a failed write takes
+// back all of its own.
+TEST_F(Commands, AnExistingTableChangesInPlace) {
+    ASSERT_EQ(Run({"convert", Path("english.lng"), Path("shared.db"), "--language", "en"}).Code,
+              kExitOk);
+    sqlite3* opened = nullptr;
+    ASSERT_EQ(sqlite3_open(Path("shared.db").c_str(), &opened), SQLITE_OK);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(opened, &sqlite3_close);
+    const auto count = [&](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db.get(), sql, -1, &statement, nullptr), SQLITE_OK) << sql;
+        const int rows = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return rows;
+    };
+    // Another program's row, kept in the log while that program has the file open.
+    ASSERT_EQ(sqlite3_exec(db.get(),
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                           "INSERT INTO shared (Section, Language, Name, Value) "
+                           "VALUES ('fmMain', 'it', 'laInfo.Caption', 'Riga uno')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db.get());
+    ASSERT_EQ(Run({"convert", Path("german.lng"), Path("shared.db"), "--language", "de"}).Code,
+              kExitOk);
+    EXPECT_EQ(count("SELECT count(*) FROM shared WHERE Language = 'it'"), 1);
+    EXPECT_GT(count("SELECT count(*) FROM shared WHERE Language = 'de'"), 0);
+    EXPECT_GT(count("SELECT count(*) FROM shared WHERE Language = 'en'"), 0);
 }
 
 // What is no file to write or a folder that is not there: the reason is part of the message.

@@ -187,15 +187,6 @@ private:
     String FPath;
 };
 
-void PutScratchFile(const String& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        throw EToolError(Format("Cannot write the temporary file %s", path));
-    }
-}
-
 String ScratchFileBytes(const String& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -206,7 +197,7 @@ String ScratchFileBytes(const String& path) {
     return bytes.str();
 }
 
-// Replaces the language's rows in the table of `fileName` (a copy of the file, or a new one).
+// Replaces the language's rows in the table of `fileName`, all of them or none.
 void ReplaceRows(const TCatalog& catalog, const String& fileName, const String& key,
                  const TWriteOptions& options) {
     TLanguageTable table(fileName, key);
@@ -247,16 +238,19 @@ void ReplaceRows(const TCatalog& catalog, const String& fileName, const String& 
 
 void WriteSqliteTable(const TCatalog& catalog, const String& fileName,
                       const TWriteOptions& options) {
-    // The rows change in a copy of the file in a folder of the tool's own (named as the file, for
-    // the table's name is the file's), which then takes the file's place as the other formats
-    // do: a failure leaves the old file, or no file, as it was.
     const String key = SqliteLanguageKey(fileName, options.LanguageKey);
+    if (FileExists(fileName)) {
+        // In the file itself, in one transaction: SQLite's journal keeps the old rows until the
+        // commit, a failure takes everything back, and other programs' writes and a write-ahead
+        // log are kept, which a copy of the file would lose.
+        ReplaceRows(catalog, fileName, key, options);
+        return;
+    }
+    // A new file is made in a folder of the tool's own (named as the file, for the table's name
+    // is the file's) and then takes its place as the other formats do: a failure leaves no file.
     TScratchFolder scratch;
     const String work =
         scratch.Path(std::filesystem::path(NormalizePath(fileName)).filename().string());
-    if (FileExists(fileName)) {
-        PutScratchFile(work, ReadInputFile(fileName));
-    }
     ReplaceRows(catalog, work, key, options);
     WriteOutputFile(fileName, ScratchFileBytes(work));
 }
