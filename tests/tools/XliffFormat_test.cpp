@@ -95,6 +95,10 @@ TEST_F(XliffFormat, BadFilesAreReportedWithFileAndLine) {
          "<target order='3'>b</target></segment><segment><source>c</source></segment></unit>"
          "</file></xliff>",
          "cat.xlf:2: the targets of the unit 'a::b' give an order that is out of range"},
+        {"<xliff version='1.2'>\n<file original='de\x0Exlf'><body/></file></xliff>",
+         "cat.xlf:2: the file's original name or language holds control characters"},
+        {"<xliff version='2.0' trgLang='d&#x1;e'>\n<file id='f'/></xliff>",
+         "cat.xlf:2: the file's original name or language holds control characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

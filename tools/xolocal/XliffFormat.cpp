@@ -217,6 +217,13 @@ public:
             if (FCatalog.Origin().empty()) {
                 FCatalog.SetOrigin(file.attribute("original").value());
             }
+            // As for the names of units: what XML does not allow, no XLIFF file could carry on.
+            for (const String* name : {&FCatalog.Origin(), &FCatalog.Language()}) {
+                if (!IsUtf8(*name) || !NameCharacters(*name)) {
+                    FInput.Fail(file, "the file's original name or language holds control "
+                                      "characters");
+                }
+            }
             Walk(FVersion == 1 ? Child(file, "body") : file, String(), false);
         }
         return std::move(FCatalog);
