@@ -1,7 +1,6 @@
 #include "suite/XoLocalWatch.h"
 
 #include "platform/SysUtils.h"
-#include "suite/XoFormLocal.h"
 #include "suite/XoLocalUtils.h"
 
 #include <array>
@@ -343,15 +342,9 @@ void TXoLanguageWatcher::ShowReloaded(TXoCustomLanguageSource* source) {
         }
         bool allow = true;
         localizer->LanguageChanging(language, allow);
-        // The designed texts come back first, from a copy of the buffer that is then put back:
-        // the buffer stays what "Original" restores.
-        if (auto* form = dynamic_cast<TXoFormLocalizer*>(localizer)) {
-            TOwned<TStringList> originals = MakeOwned<TStringList>();
-            originals->Assign(form->Originals());
-            form->LoadAllFromBuffer();
-            form->SetOriginals(originals.get());
-        }
     }
+    // A path the edited file no longer holds gets its designed text back in the pass itself, as
+    // at every switch between languages.
     source->Localize();
     source->LanguageChanged();
     if (OnReloaded) {
